@@ -1,0 +1,145 @@
+#pragma once
+// The monitor's text protocol: command lines out, reply lines classified, byte images as
+// hexadecimal text records and back, the status answer parsed into MonitorStatus.
+// Lines travel through the link object, never through the port directly.
+#include "AsiToolsHost.h"
+#include "CiRS232.h"
+#include "MonitorStatus.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace asi {
+
+// Acknowledgement lines, sent by both sides after each record.
+inline constexpr const char* kAckLine = "\x06\r\n";
+inline constexpr const char* kNakLine = "\x15\r\n";
+
+// Class of one received line.
+enum class ReplyCode : int {
+    Record = 0,         // valid text record
+    BadRecord = 1,      // record with a bad byte sum (or not a well-formed record)
+    Error = 2,          // "%E", "%S", "%F" line, or two characters other than CR LF
+    NoReply = 3,        // the link failed or timed out
+    Ok = 4,             // "!O", or a line containing "VALIDATED"
+    Nak = 5,
+    Ack = 6,
+    Refused = 8,        // "!N"
+    End = 9,            // "!X"
+    Info = 10,          // "%I" line, empty line, single character, bare CR LF
+    Other = 11,
+    Protective = 13,    // "!U"
+    Configuration = 14, // "!C"
+};
+
+// Result of a monitor operation; the model turns each into its message.
+enum LinkResult : int {
+    LinkOk = 0,
+    LinkNoRecord = 1,          // the text holds no record
+    LinkTargetTooSmall = 2,    // more data than the target holds
+    LinkBadRecord = 3,         // a record with a bad checksum or form
+    LinkNotOpen = 4,           // the link could not be opened
+    LinkProtocolError = 6,     // an answer that fits no expected case; refused argument
+    LinkMonitorError = 8,      // the monitor answered with an error line
+    LinkUnknownVariant = 12,   // the status answer names variant '?'
+    LinkNoReply = -1,
+};
+
+class CASITools {
+public:
+    static constexpr int kReceiveBufferSize = 4096;
+    static constexpr int kMaxLineLength = kReceiveBufferSize - 1;
+    static constexpr int kMaxErrorLines = 100;  // error lines skipped after information lines
+
+    // Creates the link object; sets the instance pointer of the run.
+    explicit CASITools(MonitorStatus& status = GlobalMonitorStatus(), IAsiToolsHost* host = nullptr);
+    ~CASITools();  // destroys the link (which closes its port); clears the instance pointer
+    CASITools(const CASITools&) = delete;
+    CASITools& operator=(const CASITools&) = delete;
+
+    static CASITools* Instance();
+
+    // --- link and settings ---
+    void SetHost(IAsiToolsHost* host) { host_ = host; }
+    // Closes and destroys the current link and creates the one of the given kind with the
+    // kept COM port number. The caller sets the adapter flag to the same value.
+    void SelectLink(bool adapter);
+    // Puts a link of the caller's in place of the current one (closed and destroyed).
+    void SetLink(std::unique_ptr<CiRS232> link);
+    CiRS232* Link() const { return link_.get(); }
+    // The COM port number the next link gets; an open link keeps its port until closed.
+    void SetComPort(int number) { comPort_ = number; }
+    int ComPort() const { return comPort_; }
+    void SetAdapter(bool adapter) { adapter_ = adapter; }
+    bool IsAdapter() const { return adapter_; }
+    // The user's "StringTimeout" setting, given to every direct link created from now on.
+    void SetLineTimeoutSetting(int ms) { lineTimeoutSetting_ = ms; }
+    // Set by the status query when the answer blocks downloads.
+    bool IsDownloadBlocked() const { return downloadBlocked_; }
+    MonitorStatus& Status() { return status_; }
+
+    // --- protocol ---
+    // Start of every command: clears MonitorStatus (the firmware only the first time).
+    void ResetStatus();
+    // Sends `command` as given (CR LF included; nothing is sent when empty) and returns the
+    // class of the first decisive reply line, which stays in the receive buffer and the
+    // last reply text. Information and other lines are skipped; error lines that follow
+    // them are collected into the error text (up to kMaxErrorLines) and skipped too.
+    ReplyCode Transact(const std::string& command);
+    // Classifies the line in the receive buffer.
+    ReplyCode ClassifyReply();
+    // Puts `line` into the receive buffer (at most kMaxLineLength characters) and classifies it.
+    ReplyCode ClassifyReply(std::string_view line);
+    // Text records of `length` bytes, `recordLength` (1..255) bytes each; the last one has
+    // type "01". Empty for an impossible record length or more than 64 KiB.
+    static std::string EncodeHexRecords(const std::uint8_t* bytes, std::size_t length,
+                                        std::size_t recordLength);
+    // Stores the data of the records in `text` at their addresses in target[0..size).
+    // LinkOk, LinkNoRecord, LinkTargetTooSmall or LinkBadRecord; never writes beyond size,
+    // and never stores anything of a bad record.
+    static int DecodeHexRecords(std::uint8_t* target, std::size_t size, std::string_view text);
+    // The status query "!M". timeoutMs 0 keeps the link's time-outs. useSnapshot: answer
+    // from the last live query without sending anything (a live query when there was
+    // none). quiet: no beep.
+    int QueryStatus(int timeoutMs, bool useSnapshot = false, bool quiet = false);
+    // 0 when a monitor answers "!N" with "!N"; 8 for an error line, 6 for another answer,
+    // the link's failure code otherwise.
+    int ProbeMonitor();
+
+    // Passwords, release names and dates go into command lines only when this holds:
+    // no ";" (the field separator), CR, LF or other control characters.
+    static bool IsSafeArgument(std::string_view text);
+
+    // The last classified line.
+    const std::string& LastReply() const { return lastReply_; }
+    const char* ReceiveBuffer() const { return receive_; }
+
+private:
+    std::unique_ptr<CiRS232> CreateLink(bool adapter) const;
+    int ReadLine();
+    int ReadLine(int size);
+    void ShowStatusText(int panel, const std::string& text);
+    void Beep();
+    void ParseStatusLine(std::string line);
+
+    MonitorStatus& status_;
+    std::atomic<IAsiToolsHost*> host_;
+    std::unique_ptr<CiRS232> link_;
+    int comPort_ = 1;
+    bool adapter_ = false;
+    int lineTimeoutSetting_;
+    std::atomic<bool> downloadBlocked_{false};
+    bool quiet_ = false;
+    char receive_[kReceiveBufferSize] = {};
+    std::string lastReply_;
+
+    bool snapshotValid_ = false;
+    int snapshotResult_ = 0;
+    MonitorStatusValues snapshot_;
+};
+
+}  // namespace asi
