@@ -106,6 +106,12 @@ std::string MonitorSim::Impl::SequenceRecord(std::uint16_t address, const std::u
   return rec;
 }
 
+void MonitorSim::Impl::LogFrame(ReceivedFrame f) {
+  rx_frames.push_back(std::move(f));
+  Trim(rx_frames, kMaxLoggedLines);
+  Notify();
+}
+
 bool MonitorSim::Impl::TakeNak(int index) {
   if (faults.nak_record != index || nak_left <= 0) return false;
   if (--nak_left == 0) faults.nak_record = -1;
@@ -130,12 +136,15 @@ void MonitorSim::Impl::ReadMaster(bool& hup) {
       std::lock_guard lock(mu);
       for (ssize_t i = 0; i < n; ++i) {
         rx_bytes.push_back({buf[i], now});
-        if (rx_partial.empty()) rx_partial_first = now;
-        rx_partial.push_back(static_cast<char>(buf[i]));
-        if (buf[i] == '\n') {
-          rx_lines.push_back({std::move(rx_partial), rx_partial_first, now});
-          rx_partial.clear();
-          Trim(rx_lines, kMaxLoggedLines);
+        // Frames are binary: a 0x0A in them ends no line, so they have a log of their own.
+        if (dialect == Dialect::Text) {
+          if (rx_partial.empty()) rx_partial_first = now;
+          rx_partial.push_back(static_cast<char>(buf[i]));
+          if (buf[i] == '\n') {
+            rx_lines.push_back({std::move(rx_partial), rx_partial_first, now});
+            rx_partial.clear();
+            Trim(rx_lines, kMaxLoggedLines);
+          }
         }
         // On an emulated line a byte is complete one byte time after the line is free for it.
         auto arrival = now;
@@ -311,10 +320,18 @@ void Change(MonitorSim::Impl& d, F&& f) {
 }  // namespace
 
 void MonitorSim::SetDialect(Dialect dl) {
+  {
+    std::lock_guard lock(impl_->mu);
+    if (dl == impl_->dialect) return;
+    impl_->dialect = dl;
+    impl_->rx_partial.clear();
+    impl_->handler = dl == Dialect::Adapter ? MakeAdapterDialect(*impl_) : MakeTextDialect(*impl_);
+  }
+  impl_->Wake();
+}
+Dialect MonitorSim::GetDialect() const {
   std::lock_guard lock(impl_->mu);
-  if (dl == impl_->dialect) return;
-  impl_->dialect = dl;
-  impl_->handler = MakeTextDialect(*impl_);
+  return impl_->dialect;
 }
 
 void MonitorSim::SetState(MonitorState st) { Change(*impl_, [&](Settings& s) { s.state = st; }); }
@@ -389,6 +406,12 @@ void MonitorSim::SetTeachInfoLines(std::vector<std::string> lines) {
 void MonitorSim::SetTeachErrorLines(std::vector<std::string> lines) {
   Change(*impl_, [&](Settings& s) { s.teach_errors = std::move(lines); });
 }
+void MonitorSim::SetTeachStatus(const SlaveList& status) {
+  Change(*impl_, [&](Settings& s) { s.teach_status = status; });
+}
+void MonitorSim::SetTeachBusyAnswers(int n) {
+  Change(*impl_, [&](Settings& s) { s.teach_busy_answers = std::max(n, 0); });
+}
 void MonitorSim::SetDiagnosisStream(bool on) { Change(*impl_, [&](Settings& s) { s.stream = on; }); }
 void MonitorSim::SetStatusBlock(const StatusBlock& block) {
   Change(*impl_, [&](Settings& s) { s.status_block = block; });
@@ -452,6 +475,10 @@ std::vector<ReceivedLine> MonitorSim::ReceivedLines() const {
   std::lock_guard lock(impl_->mu);
   return impl_->rx_lines;
 }
+std::vector<ReceivedFrame> MonitorSim::ReceivedFrames() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->rx_frames;
+}
 std::vector<SentLine> MonitorSim::SentLines() const {
   std::lock_guard lock(impl_->mu);
   return impl_->tx_lines;
@@ -468,6 +495,7 @@ void MonitorSim::ClearLog() {
   std::lock_guard lock(impl_->mu);
   impl_->rx_bytes.clear();
   impl_->rx_lines.clear();
+  impl_->rx_frames.clear();
   impl_->tx_lines.clear();
   impl_->written.clear();
 }
@@ -475,6 +503,11 @@ void MonitorSim::ClearLog() {
 bool MonitorSim::WaitForLines(std::size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(impl_->mu);
   return impl_->cv.wait_for(lock, timeout, [&] { return impl_->rx_lines.size() >= count; });
+}
+
+bool MonitorSim::WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(impl_->mu);
+  return impl_->cv.wait_for(lock, timeout, [&] { return impl_->rx_frames.size() >= count; });
 }
 
 bool MonitorSim::WaitForOutputDrained(std::chrono::milliseconds timeout) const {

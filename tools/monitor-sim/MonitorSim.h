@@ -2,8 +2,8 @@
 //
 // It owns the master side of a pty pair and answers on it as a monitor in
 // configuration mode or protective operation would. Tests open DevicePath()
-// like a COM port. Everything is settable while it runs; every received byte
-// and line is logged with its time so tests can check pacing.
+// like a COM port. Everything is settable while it runs; every received byte,
+// line and frame is logged with its time so tests can check pacing and sequences.
 //
 // Text dialect, what it answers (every line it sends ends with CR LF):
 //   "!M"      configuration: "!C" V|- " " MM,mm variant " " hw " " uart " " text1 " " text2
@@ -30,9 +30,37 @@
 // (status record of 160 bytes at 0, image records at 4096 + 16k, extra records, end record)
 // and answers nothing but "!S", which it answers between two records.
 //
+// Adapter dialect: the protocol adapter in front of the same monitor. It answers request
+// frames 'T' n payload sum (sum = 8-bit sum of all bytes before it) with a frame of the
+// same form, or with the error answer 'u' code function sum (4 bytes; codes kFrameError*).
+// Bytes before a 'T' are ignored; a frame left incomplete for 200 ms is dropped.
+//   0x01 lo hi          read: 0x01 + the 64 bytes from the address (low byte first). Memory:
+//                       0x0000..0x0FFF the status block (160 bytes, firmware in bytes 2, 3;
+//                       zeros after it), 0x1000 + k image byte k for k < 3328 (so 0x1C00 holds
+//                       the code tables); a read running past 0x1D00 is an error
+//   0x0E lo hi data     write 1..64 bytes of the download at image offset lo hi (< 4096); the
+//                       first write after any other frame starts the download from the image
+//   0x0E                commit: the download (if any) becomes the image, not released
+//   0x02 text           text command without CR LF, answered 0x02 + text without CR LF:
+//                       "!M" "!N" "!G" "!P" "!V" "!X" as above; "!S"pw "!O" or "!N" (no stop
+//                       lines); "!Q" 64 upper-case hex digits of the detected slaves; "!L"
+//                       restarts the listing and answers its first piece, an empty text the
+//                       next piece (at most 40 characters, never past a LF; each line with
+//                       CR LF, "VALIDATED: ..." last when released), then empty answers;
+//                       other commands "!N"; scripts apply (lines joined with CR LF, none =
+//                       no answer frame)
+//   0x0D pw             teach: 0x0D + 31 status bytes, one per address 1..31; the first
+//                       SetTeachBusyAnswers() answers say 13 (running) everywhere, then the
+//                       SetTeachStatus() bytes; when none of those is an error (2 or more,
+//                       but not 6) the taught codes go into the code tables
+//   0x0D '!'            closes the teach, answered like the last teach frame
+// Write, commit and teach outside configuration mode, and a teach with a wrong password,
+// get the error answer kFrameErrorRefused. Memory reads work in every state: behind the
+// adapter nothing streams, the PC builds the diagnosis stream from memory.
+//
 // Defaults: configuration mode, not released, password "0000", firmware 2.03, variant 'S',
 // hardware 3, UART 1, status words "SIM" "READY", image all zero but byte 0 (layout 2),
-// diagnosis stream off, no faults, full speed.
+// diagnosis stream off, no faults, full speed, text dialect; teach status all 0 (taught).
 #pragma once
 
 #include <array>
@@ -67,9 +95,18 @@ enum class MonitorState {
   Neither,        // "!M" -> "!N", "!N" -> "!N"
 };
 
-// How bytes on the line are interpreted. Text is the line protocol of the direct link;
-// the protocol adapter's frames will be a second dialect over the same memory.
-enum class Dialect { Text };
+// How bytes on the line are interpreted; both dialects share the monitor's state.
+enum class Dialect {
+  Text,     // the line protocol of the direct link
+  Adapter,  // the protocol adapter's binary frames
+};
+
+// Error codes of the adapter's 'u' answer (its second byte; the third is the function code).
+constexpr std::uint8_t kFrameErrorSum = 0x01;       // the request's sum is wrong
+constexpr std::uint8_t kFrameErrorLength = 0x02;    // length byte or payload size wrong
+constexpr std::uint8_t kFrameErrorFunction = 0x03;  // unknown function code
+constexpr std::uint8_t kFrameErrorAddress = 0x04;   // address outside the memory
+constexpr std::uint8_t kFrameErrorRefused = 0x05;   // wrong state or password
 
 // One decoded text record (":" LL AAAA TT data CC).
 struct Record {
@@ -85,7 +122,9 @@ std::string FormatRecord(std::uint16_t address, const std::uint8_t* data, std::s
 std::optional<Record> ParseRecord(std::string_view line);
 
 // Fault settings. Each takes effect from SetFaults() on; the "once" kinds are spent
-// after they fired (Faults() then shows them cleared).
+// after they fired (Faults() then shows them cleared). Records, NAKs and the lines before
+// an answer belong to the text dialect, the frame faults to the adapter dialect; silence
+// and byte time apply to both.
 struct FaultSettings {
   int silence_after_lines = -1;       // send this many more lines, then nothing at all (-1 off)
   int bad_checksum_record = -1;       // index (0-based) of the record in the next sequence sent
@@ -102,6 +141,14 @@ struct FaultSettings {
   std::string long_line_command;      // prefix of the command it precedes ("" = any command)
   std::chrono::nanoseconds byte_time{0};  // time of one byte on the line, both directions
                                           // (0 = as fast as the pty goes)
+  // Adapter dialect: each counts down the next answer frames it spoils (0 off); they
+  // combine on one frame. Silence above counts answer frames as lines.
+  int frame_bad_sum = 0;              // answers that go out with a wrong sum
+  int frame_truncated = 0;            // answers cut after their first half
+  int frame_garbage_first = 0;        // answers preceded by one garbage byte (0xA5)
+  int frame_late = 0;                 // answers held back by frame_late_by
+  std::chrono::milliseconds frame_late_by{800};  // delay of a late answer
+  int frame_fault_function = -1;      // only answers to this function code count (-1 all)
 };
 
 // Wire time of one 8N1 byte (10 bits) at the given baud rate.
@@ -118,6 +165,18 @@ struct ReceivedLine {
   std::string text;         // the line, CR LF included
   Clock::time_point first;  // time of its first byte
   Clock::time_point last;   // time of its LF
+};
+
+// A frame the adapter dialect received (well-formed or with a wrong sum).
+struct ReceivedFrame {
+  std::vector<std::uint8_t> payload;  // as received, function code first
+  std::uint8_t function = 0;          // payload[0] (0 for an empty payload)
+  int address = -1;                   // address of a read or write frame, else -1
+  std::size_t length = 0;             // bytes after function code and address
+                                      // (write data, command text; 0 for a commit)
+  bool sum_ok = true;                 // its sum was right (else answered 'u')
+  Clock::time_point first;            // time of its 'T'
+  Clock::time_point last;             // time of its sum byte
 };
 
 // A line the simulator sent.
@@ -140,7 +199,9 @@ class MonitorSim {
   std::string DevicePath() const; // slave device to open as the COM port (after Start)
 
   // --- monitor identity and state ---
-  void SetDialect(Dialect d);                   // line dialect (Text only for now)
+  void SetDialect(Dialect d);                   // text lines or adapter frames (drops a
+                                                // dialogue in progress and a partial line)
+  Dialect GetDialect() const;                   // current dialect
   void SetState(MonitorState s);                // configuration / protective / neither
   MonitorState State() const;                   // current state ("!G" and "!S" change it)
   void SetValidated(bool v);                    // configuration released ("!C" then reads "!CV")
@@ -166,7 +227,11 @@ class MonitorSim {
   void SetStopLines(std::vector<std::string> lines);  // lines sent before the "!O" of "!S"
   void SetTeachInfoLines(std::vector<std::string> lines);   // "%INFO" lines opening "!T"
   void SetTeachErrorLines(std::vector<std::string> lines);  // non-empty: "!T" sends these
-                                                            // "%Error" lines and "!N"
+                                                            // "%Error" lines and "!N
+  void SetTeachStatus(const SlaveList& status); // adapter teach result per address 1..31
+                                                // (index 0 unused; 0, 1, 6 taught)
+  void SetTeachBusyAnswers(int n);              // adapter teach frames answered "running" (13)
+                                                // before the result"
   // --- diagnosis stream (protective operation only) ---
   void SetDiagnosisStream(bool on);             // stream record sets while protective
   void SetStatusBlock(const StatusBlock& block);  // status record; bytes 2, 3 = firmware
@@ -186,15 +251,19 @@ class MonitorSim {
   void SendNow(const std::string& bytes);       // sends these bytes unprompted (junk, stray lines)
   void PauseReading(bool paused);               // stops reading the pty, so the line backs up
 
-  // --- what it received and did (the newest 2^20 bytes and 2^16 lines are kept) ---
+  // --- what it received and did (the newest 2^20 bytes and 2^16 lines or frames are kept) ---
   std::vector<ReceivedByte> ReceivedBytes() const;  // every byte read, in order
-  std::vector<ReceivedLine> ReceivedLines() const;  // every complete line read, in order
-  std::vector<SentLine> SentLines() const;          // every line sent, in order
-  std::vector<Record> WrittenRecords() const;       // records accepted (ACKed) in writes
-  int CommitCount() const;                          // writes taken over ("!O" -> "!X")
-  void ClearLog();                                  // empties the four logs above
+  std::vector<ReceivedLine> ReceivedLines() const;  // every complete line read in the text
+                                                    // dialect, in order (frames are no lines)
+  std::vector<ReceivedFrame> ReceivedFrames() const;  // every frame read in the adapter dialect
+  std::vector<SentLine> SentLines() const;          // every line (adapter: answer) sent
+  std::vector<Record> WrittenRecords() const;       // records accepted (ACKed) in text writes
+  int CommitCount() const;                          // writes taken over ("!O" or commit frame)
+  void ClearLog();                                  // empties the five logs above
   // Waits until the log holds at least `count` received lines; false on time-out.
   bool WaitForLines(std::size_t count, std::chrono::milliseconds timeout) const;
+  // Waits until the log holds at least `count` received frames; false on time-out.
+  bool WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) const;
   // Waits until everything queued has been written to the pty; false on time-out.
   bool WaitForOutputDrained(std::chrono::milliseconds timeout) const;
 

@@ -32,6 +32,8 @@ struct Settings {
   std::vector<std::string> stop_lines;
   std::vector<std::string> teach_info = {"%INFO Teach started"};
   std::vector<std::string> teach_errors;
+  SlaveList teach_status{};
+  int teach_busy_answers = 0;
 
   bool stream = false;
   StatusBlock status_block{};
@@ -60,6 +62,7 @@ class DialectHandler {
 };
 
 std::unique_ptr<DialectHandler> MakeTextDialect(MonitorSim::Impl& core);
+std::unique_ptr<DialectHandler> MakeAdapterDialect(MonitorSim::Impl& core);
 
 struct MonitorSim::Impl {
   // Everything below is guarded by mu except the thread handle and the fds.
@@ -76,6 +79,7 @@ struct MonitorSim::Impl {
 
   std::vector<ReceivedByte> rx_bytes;
   std::vector<ReceivedLine> rx_lines;
+  std::vector<ReceivedFrame> rx_frames;
   std::vector<SentLine> tx_lines;
   std::vector<Record> written;
   std::string rx_partial;
@@ -113,6 +117,17 @@ struct MonitorSim::Impl {
   // True when the record at `index` of the current write is to be NAKed (consumes one).
   bool TakeNak(int index);
   bool OutputIdle() const { return tx_queue.empty(); }
+  // Appends a received frame to its log.
+  void LogFrame(ReceivedFrame f);
+  // The "!C" status line of configuration mode (no line end).
+  std::string StatusLine() const;
+  // The status block as memory and the diagnosis stream show it (firmware in bytes 2, 3).
+  StatusBlock CurrentStatusBlock() const;
+  // One-line answer of the commands both dialects treat alike ("!M", "!N", "!G", "!P",
+  // "!V", "!X"), carrying them out; nullopt for any other command.
+  std::optional<std::string> ShortAnswer(std::string_view cmd);
+  // A successful teach: the taught codes (if set) become the code tables.
+  void LearnCodes();
 
   // --- core ---
   void Run();

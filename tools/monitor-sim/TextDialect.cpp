@@ -3,7 +3,6 @@
 #include "SimCore.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace sim {
 
@@ -19,17 +18,6 @@ constexpr int kImageBlocks = static_cast<int>(kReadSize / kRecordBytes);
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
-}
-
-std::vector<std::string> Split(std::string_view s, char sep) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const auto p = s.find(sep, start);
-    parts.emplace_back(s.substr(start, p == std::string_view::npos ? p : p - start));
-    if (p == std::string_view::npos) return parts;
-    start = p + 1;
-  }
 }
 
 struct Item {
@@ -132,12 +120,8 @@ class TextDialect final : public DialectHandler {
     // While streaming the monitor only listens for the stop.
     if (Streaming() && !StartsWith(cmd, "!S")) return;
 
-    if (cmd == "!M") {
-      if (s.state == MonitorState::Configuration) c_.Reply(cmd, {StatusLine()});
-      else if (s.state == MonitorState::Protective) c_.Reply(cmd, {"!U"});
-      else c_.Reply(cmd, {"!N"});
-    } else if (cmd == "!N") {
-      c_.Reply(cmd, {s.state == MonitorState::Protective ? "!U" : "!N"});
+    if (auto answer = c_.ShortAnswer(cmd)) {
+      c_.Reply(cmd, {*answer});
     } else if (cmd == "!RC") {
       std::vector<Item> items;
       for (std::size_t off = 0; off < kCodeTableSize; off += kRecordBytes)
@@ -176,39 +160,6 @@ class TextDialect final : public DialectHandler {
         s.state = MonitorState::Configuration;
         c_.Reply(cmd, lines);
       }
-    } else if (cmd == "!G") {
-      if (config) {
-        s.state = MonitorState::Protective;
-        c_.Reply(cmd, {"!O"});
-      } else {
-        c_.Reply(cmd, {"!N"});
-      }
-    } else if (StartsWith(cmd, "!P")) {
-      const auto f = Split(cmd.substr(2), ';');
-      if (!config) {
-        c_.Reply(cmd, {kWrongState});
-      } else if (f.size() != 3) {
-        c_.Reply(cmd, {"%Error 2, 0, 0"});
-      } else if (f[0] != s.password || f[1] != f[2] || f[1].empty()) {
-        c_.Reply(cmd, {"!N"});
-      } else {
-        s.password = f[1];
-        c_.Reply(cmd, {"!O"});
-      }
-    } else if (StartsWith(cmd, "!V")) {
-      const auto f = Split(cmd.substr(2), ';');
-      if (!config) {
-        c_.Reply(cmd, {kWrongState});
-      } else if (f.size() != 3) {
-        c_.Reply(cmd, {"%Error 2, 0, 0"});
-      } else if (f[1] != s.password) {
-        c_.Reply(cmd, {"!N"});
-      } else {
-        s.validated = true;
-        s.validation_name = f[0];
-        s.validation_date = f[2];
-        c_.Reply(cmd, {"VALIDATED: " + f[0] + " " + f[2]});
-      }
     } else if (StartsWith(cmd, "!T")) {
       if (!config) {
         c_.Reply(cmd, {kWrongState});
@@ -220,10 +171,7 @@ class TextDialect final : public DialectHandler {
         lines.push_back("!N");
         c_.Reply(cmd, lines);
       } else {
-        if (s.taught_codes) {
-          std::copy_n(s.taught_codes->begin(), std::min(s.taught_codes->size(), kCodeTableSize),
-                      s.image.begin() + kCodeTableOffset);
-        }
+        c_.LearnCodes();
         c_.Reply(cmd, s.teach_info);
         std::vector<Item> items;
         for (std::size_t off = 0; off < kCodeTableSize; off += kRecordBytes) {
@@ -239,24 +187,9 @@ class TextDialect final : public DialectHandler {
         items.push_back({static_cast<std::uint16_t>(off), {p, p + kRecordBytes}, 0});
       }
       StartSequence(cmd, std::move(items));
-    } else if (cmd == "!X") {
-      c_.Reply(cmd, {"!X"});
     } else {
       c_.Reply(cmd, {"!N"});
     }
-  }
-
-  std::string StatusLine() const {
-    const auto& s = c_.s;
-    // The PC overwrites the character between major and minor with '.', so any
-    // separator does; ',' makes sure it really does.
-    char fw[32];
-    std::snprintf(fw, sizeof fw, "%02d,%02d", s.fw_major, s.fw_minor);
-    std::string line = std::string("!C") + (s.validated ? 'V' : '-') + ' ' + fw;
-    if (s.variant != '\0') line += s.variant;
-    line += ' ' + std::to_string(s.hardware) + ' ' + std::to_string(s.uart) + ' ' + s.text1 +
-            ' ' + s.text2;
-    return line;
   }
 
   Item ImageItem(std::size_t off) const {
@@ -292,9 +225,7 @@ class TextDialect final : public DialectHandler {
 
   void BuildSet() {
     const auto& s = c_.s;
-    StatusBlock status = s.status_block;
-    status[2] = static_cast<std::uint8_t>(s.fw_major);
-    status[3] = static_cast<std::uint8_t>(s.fw_minor);
+    const StatusBlock status = c_.CurrentStatusBlock();
     set_.push_back({0, {status.begin(), status.end()}, 0});
     for (int i = 0; i < s.stream_image_records; ++i) {
       const auto off = static_cast<std::size_t>(block_) * kRecordBytes;

@@ -19,6 +19,7 @@ namespace {
 
 const char kUsage[] =
     "usage: monitor-sim [options]\n"
+    "  --dialect text|adapter              line protocol or adapter frames (text)\n"
     "  --state config|protective|neither   monitor state (config)\n"
     "  --validated                         configuration released\n"
     "  --password TEXT                     monitor password (0000)\n"
@@ -43,7 +44,12 @@ const char kUsage[] =
     "  --line-before TEXT                  line before the next answer (repeatable)\n"
     "  --lines-before-command PREFIX       ... before the answer to this command only\n"
     "  --long-line N                       an N-character line before the next answer\n"
-    "  --long-line-command PREFIX          ... before the answer to this command only\n";
+    "  --long-line-command PREFIX          ... before the answer to this command only\n"
+    "  --frame-bad-sum N                   adapter: next N answers with a wrong sum\n"
+    "  --frame-truncated N                 adapter: next N answers cut in half\n"
+    "  --frame-garbage N                   adapter: next N answers after a garbage byte\n"
+    "  --frame-late N[,MS]                 adapter: next N answers MS late (800)\n"
+    "  --frame-fault-function CODE         adapter: faults hit only this function (decimal)\n";
 
 [[noreturn]] void Fail(const std::string& msg) {
   std::cerr << "monitor-sim: " << msg << "\n" << kUsage;
@@ -88,6 +94,11 @@ int main(int argc, char** argv) {
     if (opt == "--help" || opt == "-h") {
       std::cout << kUsage;
       return 0;
+    } else if (opt == "--dialect") {
+      const auto v = value();
+      if (v == "text") monitor.SetDialect(sim::Dialect::Text);
+      else if (v == "adapter") monitor.SetDialect(sim::Dialect::Adapter);
+      else Fail("unknown dialect: " + v);
     } else if (opt == "--state") {
       const auto v = value();
       if (v == "config") monitor.SetState(sim::MonitorState::Configuration);
@@ -177,6 +188,20 @@ int main(int argc, char** argv) {
       faults.long_line_length = ToInt(value());
     } else if (opt == "--long-line-command") {
       faults.long_line_command = value();
+    } else if (opt == "--frame-bad-sum") {
+      faults.frame_bad_sum = ToInt(value());
+    } else if (opt == "--frame-truncated") {
+      faults.frame_truncated = ToInt(value());
+    } else if (opt == "--frame-garbage") {
+      faults.frame_garbage_first = ToInt(value());
+    } else if (opt == "--frame-late") {
+      const auto v = value();
+      const auto comma = v.find(',');
+      faults.frame_late = ToInt(v.substr(0, comma));
+      if (comma != std::string::npos)
+        faults.frame_late_by = std::chrono::milliseconds(ToInt(v.substr(comma + 1)));
+    } else if (opt == "--frame-fault-function") {
+      faults.frame_fault_function = ToInt(value());
     } else {
       Fail("unknown option: " + opt);
     }

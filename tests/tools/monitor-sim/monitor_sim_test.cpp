@@ -1,5 +1,6 @@
 // The simulated monitor, driven through a bare termios client on its pty.
 #include "MonitorSim.h"
+#include "RawClient.h"
 
 #include <gtest/gtest.h>
 
@@ -18,81 +19,13 @@
 using namespace std::chrono_literals;
 using sim::MonitorSim;
 using sim::MonitorState;
+using simtest::RawClient;
 
 namespace {
 
 const std::string kAck = "\x06\r\n";
 const std::string kNak = "\x15\r\n";
 const std::string kEnd = ":00000001FF\r\n";
-
-// A few lines of termios: the other end of the line, independent of the link code.
-class RawClient {
- public:
-  explicit RawClient(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) return;
-    termios t{};
-    ::tcgetattr(fd_, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(fd_, TCSANOW, &t);
-  }
-  ~RawClient() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool ok() const { return fd_ >= 0; }
-
-  void Send(const std::string& s) {
-    std::size_t done = 0;
-    while (done < s.size()) {
-      const ssize_t n = ::write(fd_, s.data() + done, s.size() - done);
-      if (n > 0) done += static_cast<std::size_t>(n);
-      else WaitFor(POLLOUT, 1000);
-    }
-  }
-
-  // One non-blocking write; adds what went out to `written`, false when the line is full.
-  bool TrySend(const std::string& s, std::size_t& written) {
-    const ssize_t n = ::write(fd_, s.data(), s.size());
-    if (n > 0) written += static_cast<std::size_t>(n);
-    return n == static_cast<ssize_t>(s.size());
-  }
-
-  // One line up to LF; nullopt when none completes in time.
-  std::optional<std::string> Line(int timeout_ms = 3000) {
-    for (;;) {
-      const auto lf = buf_.find('\n');
-      if (lf != std::string::npos) {
-        std::string line = buf_.substr(0, lf + 1);
-        buf_.erase(0, lf + 1);
-        return line;
-      }
-      if (!WaitFor(POLLIN, timeout_ms)) return std::nullopt;
-      char tmp[4096];
-      const ssize_t n = ::read(fd_, tmp, sizeof tmp);
-      if (n <= 0) return std::nullopt;
-      buf_.append(tmp, static_cast<std::size_t>(n));
-    }
-  }
-
-  std::string Ask(const std::string& cmd) {
-    Send(cmd);
-    return Line().value_or("<none>");
-  }
-
-  // True when nothing at all arrives within the time (a silence check, never a speed check).
-  bool Quiet(int ms) {
-    if (!buf_.empty()) return false;
-    return !WaitFor(POLLIN, ms);
-  }
-
- private:
-  bool WaitFor(short events, int timeout_ms) {
-    pollfd p{fd_, events, 0};
-    return ::poll(&p, 1, timeout_ms) > 0 && (p.revents & events);
-  }
-  int fd_ = -1;
-  std::string buf_;
-};
 
 // Bytes of a record line, checked by hand here rather than with the simulator's parser.
 std::vector<std::uint8_t> RecordData(const std::string& line) {
