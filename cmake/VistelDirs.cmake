@@ -1,0 +1,22 @@
+# vistel_add_subfolders([SKIP_IN_CORE_ONLY dir...] [FIRST dir...])
+# Adds every subfolder of the current source folder that has a CMakeLists.txt, in name
+# order (the FIRST ones before the rest). Folders named after SKIP_IN_CORE_ONLY need Qt
+# and are left out of the core-only build.
+function(vistel_add_subfolders)
+  cmake_parse_arguments(A "" "" "SKIP_IN_CORE_ONLY;FIRST" ${ARGN})
+  file(GLOB dirs RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT dirs)
+  if(A_FIRST)
+    list(REMOVE_ITEM dirs ${A_FIRST})
+    list(PREPEND dirs ${A_FIRST})
+  endif()
+  foreach(dir IN LISTS dirs)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      continue()
+    endif()
+    if(VISTEL_CORE_ONLY AND dir IN_LIST A_SKIP_IN_CORE_ONLY)
+      continue()
+    endif()
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
