@@ -165,6 +165,7 @@ void OASiKonfiguration::NewConfiguration()
     m_image.fill(0);
     m_conversion.fill(0);
     m_renumber.fill(0);
+    m_linkMarks.fill(0);
 
     m_image[image::kLayout] = 2;
     m_image[image::kAlwaysOne] = 1;
@@ -180,6 +181,10 @@ void OASiKonfiguration::NewConfiguration()
     m_editImage = nullptr;
     m_outputCache = {};
     m_editOutputCache = {};
+    m_inputSlaveOutputAddress = 0;
+    m_addressOssds.fill(0);
+    m_nextUserSlot = 0;
+    m_nextUserValue = -1;
 }
 
 int OASiKonfiguration::ConvertImageLayout(ConfigurationImage& source, ConfigurationImage& target)
@@ -278,7 +283,16 @@ int OASiKonfiguration::ReadConfigurationFile(const std::string& fileName)
     m_legacyTarget = layout < 2;
     ConvertImageLayout(m_image, m_conversion);
     // The AS-i output settings, the function range and the slave tables are derived here
-    // from the devices, in that order and before the baseline is taken.
+    // from the devices, in that order and before the baseline is taken. The output cache
+    // starts afresh: what the previous configuration left there must not decide the range.
+    ReloadOutputSettings();
+    const bool enhanced = GetRequiredRange() == kRangeEnhanced;
+    m_enhancedRange = enhanced ? 1 : 0;
+    if (enhanced && m_legacyTarget) {
+        m_legacyTarget = false;
+        m_image[image::kLayout] = 2;
+    }
+    RebuildSlaveTable();
     MarkSaved();
     return kResultOk;
 }

@@ -1,9 +1,40 @@
 #pragma once
 // What the configuration model needs from the windows. The main window implements it;
 // without a host (nullptr) the model works silently with default settings.
+#include <string_view>
 
 // Icon of a user-block symbol. Defined by the windows; the core only passes it on.
 struct UserIcon;
+struct DeviceRecord;
+
+// Kind of a message box; the windows map it to their own dialog types.
+enum class MessageType { Warning, Error, Information, Confirmation, Custom };
+
+// Button set of a message box (flags, combined with |).
+namespace msgbutton {
+inline constexpr unsigned kYes = 1u << 0;
+inline constexpr unsigned kNo = 1u << 1;
+inline constexpr unsigned kOK = 1u << 2;
+inline constexpr unsigned kCancel = 1u << 3;
+inline constexpr unsigned kAbort = 1u << 4;
+inline constexpr unsigned kRetry = 1u << 5;
+inline constexpr unsigned kIgnore = 1u << 6;
+inline constexpr unsigned kHelp = 1u << 7;
+}  // namespace msgbutton
+
+// Modal results of a message box.
+namespace modal {
+inline constexpr int kOK = 1;
+inline constexpr int kCancel = 2;
+inline constexpr int kAbort = 3;
+inline constexpr int kRetry = 4;
+inline constexpr int kIgnore = 5;
+inline constexpr int kYes = 6;
+inline constexpr int kNo = 7;
+}  // namespace modal
+
+// How the device table changed, for the windows' per-slot flags.
+enum SlotShift : int { kShiftInsert = 0, kShiftDelete = 1, kShiftMove = 2 };
 
 class IModelHost {
 public:
@@ -21,4 +52,23 @@ public:
 
     // Icon of user-block symbol `symbol`, looked up by the user-symbol chooser; none when unknown.
     virtual const UserIcon* LookUpUserIcon(int symbol) = 0;
+
+    // Shows the text of `key`, followed by `detail` as it stands, in a modal message box.
+    // Returns the modal result; a box that cannot be shown counts as Cancel.
+    virtual int ShowMessage(std::string_view /*key*/, MessageType /*type*/, unsigned /*buttons*/,
+                            std::string_view /*detail*/ = {})
+    {
+        return modal::kCancel;
+    }
+
+    // Device-table hooks. Slots were inserted, deleted or moved (`slot` to `secondSlot`);
+    // the working windows shift their per-slot flags the same way.
+    virtual void ShiftDeviceSlots(int /*kind*/, int /*slot*/, int /*secondSlot*/) {}
+    // The device that sat in `record` (a slot of the table) moved by `delta` slots; the
+    // device library keeps its user-block entries on it. Called once per moved slot.
+    virtual void ShiftUserBlock(DeviceRecord* /*record*/, int /*delta*/) {}
+    // End of one renumbering pass: the library forgets which entries it shifted.
+    virtual void ClearShiftMarks() {}
+    // The output mode or the function range changed: the working windows are rebuilt.
+    virtual void RebuildWorkingWindows() {}
 };

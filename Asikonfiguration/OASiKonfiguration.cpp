@@ -436,6 +436,7 @@ void OASiKonfiguration::Undo()
     if (m_undoSuspended)
         return;
     m_undo->Undo();
+    ReloadOutputSettings();
     UpdateUndoCommands();
 }
 
@@ -444,6 +445,7 @@ void OASiKonfiguration::Redo()
     if (m_undoSuspended)
         return;
     m_undo->Redo();
+    ReloadOutputSettings();
     UpdateUndoCommands();
 }
 

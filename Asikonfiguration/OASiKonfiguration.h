@@ -116,6 +116,103 @@ public:
     void UpdateDerivedFlags();
     static void UpdateDerivedFlags(ConfigurationImage& target);
 
+    // --- Slave tables and address use ------------------------------------------------
+    // Per address: bit 0 used as a safe address, bit 1 used as a standard address.
+    using AddressUseMap = std::array<std::uint8_t, 32>;
+    // The 32 code tables of a teach buffer (4 bytes per address).
+    using CodeTableBuffer = std::array<std::uint8_t, 32 * image::kCodeTableSize>;
+
+    // Derives both slave tables of `target` (the model's image when none) from its devices.
+    void RebuildSlaveTable(ConfigurationImage* target = nullptr, AddressUseMap* map = nullptr);
+    static void MarkSlaveUsage(SlaveTable* table, AsiAddressWord word, int kind);
+    // Address of the AS-i output's input slave, as the last rebuild found it (bits 0-4),
+    // and its circuit-2 bit (0 or 32).
+    int GetOutputSlaveAddress() const { return m_inputSlaveOutputAddress & 0x1F; }
+    int GetOutputSlaveB() const { return m_inputSlaveOutputAddress & 0x20; }
+    bool IsSafeAddressShared(int address, int slot) const;
+    int CountStandardAddressUse(AsiAddressWord word, const ConfigurationImage* target = nullptr) const;
+    static int BitAddressCollision(AsiAddressWord x, AsiAddressWord y);
+    int CountBitAddressUse(AsiAddressWord word, const ConfigurationImage* target = nullptr) const;
+    // Fills the address/OSSD table from the devices of one catalogue row.
+    void CollectAddressOssds(int key, int kind);
+    std::uint32_t GetAddressOssds(int address) const;
+    // The device's addresses as the trees show them, e.g. "[#12 / #3B, In-2*]".
+    std::string GetAddressText(int slot) const;
+
+    // --- AS-i output of the monitor ----------------------------------------------------
+    // The accessors work on the bound image: a dialog's copy while one is bound, else the model's.
+    void SetEditImage(ConfigurationImage* editImage);
+    DeviceRecord* FindOutputDevice();
+    int GetOutputAddress();
+    void SetOutputAddress(int address);
+    int GetOutputKind();
+    void SetOutputKind(int kind);
+    bool GetOutputSecondCircuit();
+    void SetOutputSecondCircuit(bool circuit2);
+    void RefreshOutputSettings();
+
+    // --- Code tables ----------------------------------------------------------------------
+    void ClearCodeTables(CodeTableBuffer* buffer = nullptr);
+    void ClearCodeTable(int address, CodeTableBuffer* buffer = nullptr);
+    // 0 for a valid taught table, 255 for an untaught one, else the fault bits.
+    int CheckCodeTable(int address) const;
+    int GetCodeTableKind(int address) const;
+
+    // --- Function range -------------------------------------------------------------------
+    static constexpr int kRangeBasic = 1;
+    static constexpr int kRangeBasicDeactivated = 2;
+    static constexpr int kRangeEnhanced = 3;
+    static bool IsEnhancedType(const DeviceRecord* record);
+    static int GetDeviceRange(const DeviceRecord* record);
+    int GetRequiredRange();
+    // 0 when taken; 1 to 3 when refused (the model has shown why).
+    int SetFunctionRange(bool legacy, bool enhanced);
+
+    // --- Device table editing ---------------------------------------------------------------
+    int FindInsertPosition(const DeviceRecord& record, int wanted) const;
+    // `slot` is the wanted slot and receives the one used; nothing happens when the table is full.
+    void InsertDevice(const DeviceRecord& record, const DeviceNameRecord& name, int& slot);
+    void ReplaceDevice(const DeviceRecord& record, const DeviceNameRecord& name, int slot);
+    void DeleteDevice(const DeviceRecord* record);
+    void DeleteSlot(int slot);
+    bool MoveDevice(const DeviceRecord* record, const DeviceRecord* target);
+    // Moves device index `from` to index `to`, dragging along its inputs (down) or its users
+    // (up). `list` carries device indices that are renumbered with the move. A failed move
+    // changes nothing.
+    bool MoveSlot(int from, int to, std::vector<std::int32_t>* list = nullptr, bool quiet = false);
+    bool CanMoveDevice(const DeviceRecord* record, const DeviceRecord* target);
+    bool TryMoveSlot(int from, int to);
+    // Reactivation answers its conflict bits (0 none), everything else -1.
+    int ToggleActive(const DeviceRecord* record);
+    int ToggleActiveAt(int slot);
+    void DeactivateDevice(int slot, DeviceRecord* record = nullptr);
+    // Bit 0 safe address, bit 1 standard word, bit 2 second word of type 66 in use elsewhere.
+    int ReactivateDevice(int slot, DeviceRecord* record = nullptr);
+
+    // --- Input links ------------------------------------------------------------------------
+    void UnlinkEverywhere(int slot);
+    void RemoveLinkTo(DeviceRecord* record, int index, int position = -1);
+    void RemoveInput(DeviceRecord* record, int position, bool clearOnly = false);
+    void SetInput(DeviceRecord* record, int position, int value);
+    // True when the value found a free position.
+    bool AddInput(DeviceRecord* record, int value, int positionHint = 0);
+    void SwapInputs(DeviceRecord* record, int a, int b);
+    int CountInputs(const DeviceRecord* record) const;
+    void UpdateGateInputCount(DeviceRecord* record);
+    int HighestInputLink(int fromSlot, int toSlot) const;
+    int FindUserInRange(int fromSlot, int toSlot, int slot) const;
+    bool IsUsedAsInput(int fromSlot, int toSlot, int slot) const { return FindUserInRange(fromSlot, toSlot, slot) >= 0; }
+    int FindNextUserOf(int value);
+
+    // --- Renumbering --------------------------------------------------------------------------
+    void ClearRenumberTable() { m_renumber.fill(0); }
+    void ApplyRenumbering(bool quiet = false);
+    void RenumberLinks(int slot, int delta, bool quiet = false);
+    void ClearLinkMarks();
+    void ShiftIndexTable(int kind, int slot, int targetSlot = 0);
+    void SwapOssds();
+    void SetOutputMode(int mode);
+
     // --- Undo ------------------------------------------------------------------------
     void ClearUndo();
     void SaveUndoStep();
@@ -134,6 +231,34 @@ private:
         std::int32_t kind = 0;
         std::uint8_t circuit2 = 0;
     };
+    // The image and cache set the AS-i output accessors work on.
+    struct OutputBinding {
+        ConfigurationImage& image;
+        AsiOutputCache& cache;
+    };
+    OutputBinding BoundOutput();
+    static DeviceRecord* FindOutputDevice(ConfigurationImage& target);
+    // After the whole image was replaced: the model's cache from its image alone.
+    void ReloadOutputSettings();
+
+    // Hooks of a structural edit, held back while a move may still fail.
+    struct PendingHook {
+        enum Kind { kShiftUserBlock, kClearShiftMarks, kShiftDeviceSlots } kind;
+        DeviceRecord* record;
+        int a;      // delta, or the kind of slot shift
+        int b = 0;  // slot
+        int c = 0;  // second slot
+    };
+    DeviceRecord* SlotRecord(int slot);
+    const DeviceRecord* SlotRecord(int slot) const;
+    // Link bytes of a device by its effective type.
+    int LinkOffsets(const DeviceRecord* record, int (&offsets)[6]) const;
+    void CopySlot(int from, int to);
+    void ClearSlot(int slot);
+    bool MoveStep(int from, int to, std::vector<std::int32_t>* list, bool quiet);
+    void Notify(const PendingHook& hook);
+    void ClearLinkMarks(bool notify);
+    void AdjustDeactivatedCount(int delta);
 
     IModelHost* m_host;
 
@@ -143,8 +268,9 @@ private:
     ConfigurationImage m_backupImage{};     // teaching keeps image and baseline here
     ConfigurationImage m_backupBaseline{};
 
-    // Link renumbering: one delta per slot.
+    // Link renumbering: one delta per slot, and per slot the record bytes marked in this pass.
     std::array<std::int32_t, image::kSlots> m_renumber{};
+    std::array<std::uint16_t, image::kSlots> m_linkMarks{};
 
     // Configuration check state.
     DeviceRecord m_checkRecord{};           // working copy; rules consume its bytes
@@ -166,8 +292,13 @@ private:
     // AS-i output settings: of the model's image and of a dialog's bound copy.
     AsiOutputCache m_outputCache;
     AsiOutputCache m_editOutputCache;
-    std::uint8_t* m_editImage = nullptr;
+    ConfigurationImage* m_editImage = nullptr;
     std::int32_t m_inputSlaveOutputAddress = 0;
+
+    // Structural edits: hooks are collected here instead of sent while a move runs.
+    std::vector<PendingHook>* m_pendingHooks = nullptr;
+    int m_nextUserSlot = 0;     // where FindNextUserOf goes on
+    int m_nextUserValue = -1;   // and what it looked for
 
     // Diagnosis buffers.
     DiagnosisStatusBlock m_diagnosisStatus{};

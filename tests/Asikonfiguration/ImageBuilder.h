@@ -78,6 +78,16 @@ public:
         return *this;
     }
 
+    // Circuit-1 code 2 at the safe address of every safety input, as a rebuild of the
+    // slave tables leaves it: such an image reads back from a file unchanged.
+    ImageBuilder& SafeSlavesInUse()
+    {
+        for (int slot = 0; slot < (m_layout == 1 ? 32 : 48); ++slot)
+            if (Record(slot)[0] == kTypeForcedInput && Record(slot)[4] != 0)
+                m_image[image::kSlaveTable1 + (Record(slot)[4] & 0x1F)] = kSlaveSafe;
+        return *this;
+    }
+
     const ConfigurationImage& Build() const { return m_image; }
 
     void WriteFile(const std::string& path, std::size_t size = image::kSize) const

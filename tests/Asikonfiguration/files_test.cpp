@@ -80,7 +80,7 @@ TEST(ModelFiles, ReadsALayout1File)
     TempFolder folder;
     const std::string path = folder / "ALT.ASI";
     ImageBuilder builder(1);
-    builder.Devices(32).Bytes(80, "Altanlage").Bytes(3072, "\x12\x34").Byte(4094, 9);
+    builder.Devices(32).SafeSlavesInUse().Bytes(80, "Altanlage").Bytes(3072, "\x12\x34").Byte(4094, 9);
     builder.WriteFile(path);
     const ConfigurationImage file = builder.Build();
 
@@ -116,7 +116,7 @@ TEST(ModelFiles, ReadsALayout2FileAsItIs)
     TempFolder folder;
     const std::string path = folder / "Anlage.WQ3";
     ImageBuilder builder;
-    builder.Devices(48).Byte(4090, 0x12).Byte(4091, 0x34).Byte(27, 0x02);  // CRC is not tested
+    builder.Devices(48).SafeSlavesInUse().Byte(4090, 0x12).Byte(4091, 0x34).Byte(27, 0x02);  // CRC is not tested
     builder.WriteFile(path);
     OASiKonfiguration model;
     ASSERT_EQ(model.ReadConfigurationFile(path), 0);
@@ -196,7 +196,8 @@ TEST(ModelFiles, WriteThenReadChangesOnlyTheDerivedBits)
         .Device(6, kTypeOutputStop0, 0, ossd::kOne)
         .Deactivated(7, kTypeDoorLock, kDoorLockByTime)
         .Byte(27, 0xF1).Byte(28, 0x80)            // other derived bits are kept
-        .Bytes(80, "Rundlauf").Byte(4090, 0x55).Byte(4000, 0x66);
+        .Bytes(80, "Rundlauf").Byte(4090, 0x55).Byte(4000, 0x66)
+        .SafeSlavesInUse();
     const ConfigurationImage original = builder.Build();
 
     OASiKonfiguration model;
@@ -349,7 +350,7 @@ TEST(ModelFiles, FileCrc)
 {
     TempFolder folder;
     ImageBuilder layout2;
-    layout2.Devices(40).Bytes(80, "CRC");
+    layout2.Devices(40).SafeSlavesInUse().Bytes(80, "CRC");
     ImageBuilder layout1(1);
     layout1.Devices(20).Bytes(80, "CRC alt");
     layout2.WriteFile(folder / "l2.WQ3");
