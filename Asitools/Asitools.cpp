@@ -1,5 +1,6 @@
 #include "Asitools.h"
 
+#include "CProxy_rs232.h"
 #include "OSerial_RS232.h"
 
 #include <charconv>
@@ -106,6 +107,11 @@ CASITools::CASITools(MonitorStatus& status, IAsiToolsHost* host)
 
 CASITools::~CASITools()
 {
+    // A worker still talking to the monitor ends at its next step.
+    if (worker_.joinable()) {
+        status_.abort = 1;
+        worker_.join();
+    }
     link_.reset();
     CASITools* self = this;
     gInstance.compare_exchange_strong(self, nullptr);
@@ -116,26 +122,31 @@ CASITools* CASITools::Instance()
     return gInstance;
 }
 
-// The plug-in point of the link kinds. The protocol adapter's link is a class of its own
-// that is not part of the program yet; until it is, the direct link serves both kinds.
+// The plug-in point of the link kinds.
 std::unique_ptr<CiRS232> CASITools::CreateLink(bool adapter) const
 {
-    (void)adapter;
+    if (adapter)
+        return std::make_unique<CProxy_rs232>();
     return std::make_unique<OSerial_RS232>(lineTimeoutSetting_);
 }
 
-void CASITools::SelectLink(bool adapter)
+bool CASITools::SelectLink(bool adapter)
 {
     auto link = CreateLink(adapter);
     link->SetPort(comPort_);
-    SetLink(std::move(link));
+    return SetLink(std::move(link));
 }
 
-void CASITools::SetLink(std::unique_ptr<CiRS232> link)
+bool CASITools::SetLink(std::unique_ptr<CiRS232> link)
 {
+    // The link must not go away under a worker or the diagnosis thread.
+    if (!ClaimLink())
+        return false;
     if (link_)
         link_->Close(true);
     link_ = std::move(link);
+    ReleaseLink();
+    return true;
 }
 
 void CASITools::ShowStatusText(int panel, const std::string& text)

@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace asi {
 
@@ -45,8 +47,13 @@ enum LinkResult : int {
     LinkNotOpen = 4,           // the link could not be opened
     LinkProtocolError = 6,     // an answer that fits no expected case; refused argument
     LinkMonitorError = 8,      // the monitor answered with an error line
+    LinkAborted = 5,           // cancelled by the user (abort flag)
+    LinkPasswordRefused = 9,   // the monitor answered "!N" to a password
+    LinkStartRefused = 10,     // the monitor answered "!N" to "!G"
     LinkUnknownVariant = 12,   // the status answer names variant '?'
+    LinkNoAnswer = 255,        // no reply to a short command that reads a single line
     LinkNoReply = -1,
+    LinkLineTooLong = -2,      // the reply line did not fit the receive buffer
 };
 
 class CASITools {
@@ -67,9 +74,11 @@ public:
     void SetHost(IAsiToolsHost* host) { host_ = host; }
     // Closes and destroys the current link and creates the one of the given kind with the
     // kept COM port number. The caller sets the adapter flag to the same value.
-    void SelectLink(bool adapter);
+    // Refused (false, nothing changes) while a worker or the diagnosis uses the link.
+    bool SelectLink(bool adapter);
     // Puts a link of the caller's in place of the current one (closed and destroyed).
-    void SetLink(std::unique_ptr<CiRS232> link);
+    // Refused like SelectLink.
+    bool SetLink(std::unique_ptr<CiRS232> link);
     CiRS232* Link() const { return link_.get(); }
     // The COM port number the next link gets; an open link keeps its port until closed.
     void SetComPort(int number) { comPort_ = number; }
@@ -114,11 +123,72 @@ public:
     // no ";" (the field separator), CR, LF or other control characters.
     static bool IsSafeArgument(std::string_view text);
 
-    // The last classified line.
+    // --- long dialogues, each on a worker thread of its own ---
+    // Each resets MonitorStatus and starts its worker, which reports progress, done and
+    // result there and watches the abort flag. Only one worker (or the diagnosis) talks to
+    // the monitor at a time: a start while WorkerBusy() is refused with result
+    // LinkProtocolError and done set, and nothing else of the status is touched (it belongs
+    // to the one that runs). A password with ";" or control characters is refused the same
+    // way before anything is sent. Returns 0 when the worker runs, else that result.
+    // After done, WorkerText() holds what the read, teach and listing workers received.
+    int StartRead(bool codeTablesOnly);
+    // `records`: the text of EncodeHexRecords.
+    int StartWrite(std::string records, std::string password);
+    int StartProtocol();
+    int StartStop(std::string password);
+    int StartTeach(std::string password);
+    // The records of the last read or teach, the lines of the last listing; a copy, so it
+    // may be taken while the next worker runs.
+    std::string WorkerText() const;
+    // Waits until the last worker has ended (done is set by then).
+    void JoinWorker();
+
+    // A worker or the diagnosis thread holds the link.
+    bool WorkerBusy() const { return workerBusy_; }
+    // Takes the link for a thread of the caller's (the diagnosis); false when it is taken.
+    bool ClaimLink() { return !workerBusy_.exchange(true); }
+    void ReleaseLink() { workerBusy_ = false; }
+
+    // --- short commands on the calling thread; they return the result and leave the
+    // result field of MonitorStatus alone. While WorkerBusy() they send nothing and give
+    // LinkProtocolError, as they do for an argument with ";" or control characters ---
+    int StartMonitor();                                             // "!G"
+    int ChangePassword(const std::string& oldPassword, const std::string& newPassword);  // "!P"
+    // `date`: "yyyymmddhhnn" or "yyyymmdd". The first attempt leads with an "!O" line.
+    int Validate(const std::string& name, const std::string& password, const std::string& date,
+                 std::string* answer, bool repeatedAttempt);       // "!V"
+    // One code per AS-i address 0..31 into target; target is left as it was on failure.
+    int ReadDetectedSlaves(std::uint8_t* target);                   // "!Q"
+    // "!X": ends whatever dialogue the monitor is in. Its answer is not evaluated.
+    int SendAbort();
+    static void Sleep(int ms);
+
+    // How long the monitor may think during a teach and the detected-slaves query.
+    void SetTeachTimeout(int ms) { teachTimeoutMs_ = ms; }
+    void SetSlavesTimeout(int ms) { slavesTimeoutMs_ = ms; }
+
+    // The last classified line; for the thread that runs the command.
     const std::string& LastReply() const { return lastReply_; }
     const char* ReceiveBuffer() const { return receive_; }
 
 private:
+    enum class Dialogue { Read, Write, Protocol, Stop, Teach };
+    bool BeginWorker();
+    int LaunchWorker(Dialogue dialogue);
+    int StartWithPassword(Dialogue dialogue, std::string password, std::string records);
+    void RunWorker(Dialogue dialogue);
+    int ReadDialogue(std::string& text);
+    int WriteDialogue();
+    int ProtocolDialogue(std::string& text);
+    int StopDialogue();
+    int TeachDialogue(std::string& text);
+    int ReceiveRecords(ReplyCode reply, std::string& text, double step);
+    template <typename Body>
+    int ShortCommand(bool reset, Body&& body);
+    int SecretCommandAnswer(std::string& line);
+    void AdvanceProgress(double step);
+    double ProgressStep(Dialogue dialogue) const;
+
     std::unique_ptr<CiRS232> CreateLink(bool adapter) const;
     int ReadLine();
     int ReadLine(int size);
@@ -130,12 +200,22 @@ private:
     std::atomic<IAsiToolsHost*> host_;
     std::unique_ptr<CiRS232> link_;
     int comPort_ = 1;
-    bool adapter_ = false;
+    bool adapter_ = true;  // the protocol adapter is the default link
     int lineTimeoutSetting_;
     std::atomic<bool> downloadBlocked_{false};
     bool quiet_ = false;
     char receive_[kReceiveBufferSize] = {};
     std::string lastReply_;
+
+    std::atomic<bool> workerBusy_{false};
+    std::thread worker_;
+    bool codeTablesOnly_ = false;
+    std::string records_;   // of a write, consumed record by record
+    std::string password_;  // of a write, stop or teach; wiped once sent
+    mutable std::mutex workerTextMutex_;
+    std::string workerText_;
+    int teachTimeoutMs_ = 60000;
+    int slavesTimeoutMs_ = 10000;
 
     bool snapshotValid_ = false;
     int snapshotResult_ = 0;

@@ -1,4 +1,5 @@
 #include "Asitools.h"
+#include "CProxy_rs232.h"
 #include "OSerial_RS232.h"
 #include "ScriptedLink.h"
 
@@ -261,11 +262,11 @@ TEST(CASIToolsObject, ConstructionAndLinkChoice)
     {
         CASITools tools(status);
         EXPECT_EQ(CASITools::Instance(), &tools);
-        // The direct link serves until the adapter's link exists.
-        auto* direct = dynamic_cast<OSerial_RS232*>(tools.Link());
-        ASSERT_NE(direct, nullptr);
-        EXPECT_EQ(direct->Port(), 1);
-        EXPECT_EQ(direct->GetStringTimeout(), 1000);
+        // The protocol adapter is the default link.
+        EXPECT_TRUE(tools.IsAdapter());
+        auto* proxy = dynamic_cast<CProxy_rs232*>(tools.Link());
+        ASSERT_NE(proxy, nullptr);
+        EXPECT_EQ(proxy->Port(), 1);
 
         // A link choice closes and destroys the old link and hands the kept port on.
         auto log = std::make_shared<ScriptedLinkLog>();
@@ -274,14 +275,17 @@ TEST(CASIToolsObject, ConstructionAndLinkChoice)
         tools.SetLink(std::move(scripted));
         tools.SetComPort(7);
         tools.SetLineTimeoutSetting(2500);
-        for (bool adapter : {true, false}) {
-            tools.SelectLink(adapter);
-            direct = dynamic_cast<OSerial_RS232*>(tools.Link());
-            ASSERT_NE(direct, nullptr);
-            EXPECT_EQ(direct->Port(), 7);
-            EXPECT_EQ(direct->GetStringTimeout(), 2500);
-            EXPECT_FALSE(direct->IsOpen());
-        }
+        tools.SelectLink(true);
+        proxy = dynamic_cast<CProxy_rs232*>(tools.Link());
+        ASSERT_NE(proxy, nullptr);
+        EXPECT_EQ(proxy->Port(), 7);
+        EXPECT_FALSE(proxy->IsOpen());
+        tools.SelectLink(false);
+        auto* direct = dynamic_cast<OSerial_RS232*>(tools.Link());
+        ASSERT_NE(direct, nullptr);
+        EXPECT_EQ(direct->Port(), 7);
+        EXPECT_EQ(direct->GetStringTimeout(), 2500);
+        EXPECT_FALSE(direct->IsOpen());
         EXPECT_EQ(log->closesTrue, 1);
         EXPECT_TRUE(log->destroyed);
 
