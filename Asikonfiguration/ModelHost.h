@@ -6,6 +6,9 @@
 // Icon of a user-block symbol. Defined by the windows; the core only passes it on.
 struct UserIcon;
 struct DeviceRecord;
+namespace asi {
+class MonitorStatus;
+}
 
 // Kind of a message box; the windows map it to their own dialog types.
 enum class MessageType { Warning, Error, Information, Confirmation, Custom };
@@ -71,4 +74,18 @@ public:
     virtual void ClearShiftMarks() {}
     // The output mode or the function range changed: the working windows are rebuilt.
     virtual void RebuildWorkingWindows() {}
+
+    // Monitor operations.
+    // Shows the progress window modally while a worker runs and returns once `status`
+    // reports done; on the adapter link the bar does not creep. Without a window: waits.
+    virtual void RunProgress(asi::MonitorStatus& status, bool adapterLink);
+    // The monitor refused the password: the password window forgets the remembered one.
+    virtual void ForgetPassword() {}
+    // A password change took: the password window remembers the new password.
+    virtual void RememberPassword(std::string_view /*password*/) {}
+    // The main window's diagnosis display timer runs (the monitor's CRC is shown then).
+    virtual bool IsDiagnosisDisplayRunning() const { return false; }
 };
+
+// Waits until `status` reports done; what RunProgress does without a window.
+void WaitForWorkerDone(const asi::MonitorStatus& status);

@@ -25,8 +25,13 @@ bool SharesOssd(std::uint16_t deviceMask, std::uint16_t mask)
 
 }  // namespace
 
-OASiKonfiguration::OASiKonfiguration(IModelHost* host)
-    : m_host(host), m_undo(std::make_unique<MultiUndoManager>())
+OASiKonfiguration::OASiKonfiguration(IModelHost* host) : OASiKonfiguration(host, asi::GlobalMonitorStatus()) {}
+
+OASiKonfiguration::OASiKonfiguration(IModelHost* host, asi::MonitorStatus& status)
+    : m_host(host),
+      m_undo(std::make_unique<MultiUndoManager>()),
+      m_monitorStatus(status),
+      m_tools(std::make_unique<asi::CASITools>(status))
 {
     m_undo->AddRegion(m_image.data(), m_image.size());
     m_undo->AddRegion(&m_enhancedRange, sizeof m_enhancedRange);

@@ -4,10 +4,13 @@
 // configuration through it, several of them through pointers into the image.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Asitools.h"
 #include "ConfigurationImage.h"
 #include "ModelHost.h"
 #include "StStatus.h"
@@ -18,6 +21,15 @@ struct DiagnosisStatusBlock {
     std::uint8_t bytes[160];
 };
 
+// Local date and time, as the download stamp and the release date need them.
+struct LocalTime {
+    int year = 0;
+    int month = 0;   // 1 to 12
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+};
+
 class OASiKonfiguration {
 public:
     // Result codes of the file operations.
@@ -25,6 +37,8 @@ public:
     static constexpr int kResultFailed = 6;
 
     explicit OASiKonfiguration(IModelHost* host = nullptr);
+    // `status`: where the model's CASITools and its workers report (tests pass their own).
+    OASiKonfiguration(IModelHost* host, asi::MonitorStatus& status);
     virtual ~OASiKonfiguration();
     OASiKonfiguration(const OASiKonfiguration&) = delete;
     OASiKonfiguration& operator=(const OASiKonfiguration&) = delete;
@@ -213,6 +227,56 @@ public:
     void SwapOssds();
     void SetOutputMode(int mode);
 
+    // --- Monitor operations -----------------------------------------------------------
+    // Result codes are those of asi::LinkResult, plus the model's own below.
+    static constexpr int kResultCheckFailed = 7;     // the configuration check found errors
+    static constexpr int kResultNotForMonitor = 11;  // firmware below 2.0 cannot take this configuration
+    // Display codes of the diagnosis accessors.
+    static constexpr int kStateNone = 96;
+
+    // The protocol object the model owns; the main window picks its link through it.
+    asi::CASITools& Tools() { return *m_tools; }
+    asi::MonitorStatus& Status() { return m_monitorStatus; }
+    // Where the download stamp and the release date come from (default: the local clock).
+    void SetClock(std::function<LocalTime()> clock);
+
+    // Stamps, derived flags and CRC into the image, then the records for the monitor of
+    // the last status answer. 0, kResultNotForMonitor (nothing changed), or 6.
+    int BuildDownloadImage(std::string& records);
+    int DownloadConfiguration(std::string password);
+    int UploadConfiguration();
+    // Takes the records of a read over; any failure leaves the open configuration as it was.
+    int TakeUploadedConfiguration(std::string_view records);
+    // The monitor's image captured by the diagnosis; 6 (nothing changed) when it is none.
+    int TakeDiagnosisImage();
+    int RequestProtocol(std::string& text);
+    int StopMonitor(std::string password);
+    int StartMonitor();
+    int ChangePassword(std::string oldPassword, std::string newPassword);
+    // `repeated`: the previous attempt was refused with 9.
+    int Validate(const std::string& name, std::string password, std::string& reply, bool repeated);
+    // The taught code tables go into the image; messages only with `report`.
+    int TeachCodeTables(std::string password, bool report);
+    // `useSnapshot`: answer from the last live query (a live query when there was none);
+    // `quiet`: no beep and no message.
+    int QueryStatus(int timeoutMs, bool useSnapshot = false, bool quiet = false);
+    int StartDiagnosis();
+    void StopDiagnosis();
+    void SendAbort();
+    // `slaves`: 32 bytes, one code per AS-i address.
+    int ReadDetectedSlaves(std::uint8_t* slaves);
+    // Shows the message of a result code; the shared result is 0 afterwards.
+    void ReportResult(int result);
+
+    // --- Diagnosis state ---------------------------------------------------------------
+    std::uint16_t GetMonitorCrc() const;
+    void ClearMonitorCrc();
+    std::string GetMonitorCrcText() const;
+    // OSSD 0 or 1: three display codes; returns the status byte.
+    int GetOssdState(int ossd, int& first, int& second, int& third) const;
+    int GetDeviceState(const DeviceRecord* record) const;
+    int GetSignalState(int signal) const;
+
     // --- Undo ------------------------------------------------------------------------
     void ClearUndo();
     void SaveUndoStep();
@@ -259,6 +323,15 @@ private:
     void Notify(const PendingHook& hook);
     void ClearLinkMarks(bool notify);
     void AdjustDeactivatedCount(int delta);
+    // Shows the progress window until the running worker is done; its result.
+    int WaitForWorker();
+    // BuildDownloadImage on `target`, a copy of the model's image or the image itself.
+    int BuildDownloadImage(ConfigurationImage& target, std::string& records);
+    // A layout-1 download carries everything this configuration uses.
+    bool FitsLayout1();
+    // After the whole image was replaced from the monitor: flags and caches.
+    void TakeOverMonitorImage();
+    LocalTime Now() const;
 
     IModelHost* m_host;
 
@@ -310,4 +383,9 @@ private:
     StStatus m_status;
     bool m_statusValid = false;
     int m_lastStatusResult = 0;
+
+    std::function<LocalTime()> m_clock;
+    asi::MonitorStatus& m_monitorStatus;
+    // Last: it ends its worker before the buffers above go.
+    std::unique_ptr<asi::CASITools> m_tools;
 };

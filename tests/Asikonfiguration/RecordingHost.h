@@ -1,11 +1,13 @@
 #pragma once
 // A model host that records what the model asks of the windows.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ModelHost.h"
+#include "MonitorStatus.h"
 
 struct UserIcon {
     int symbol;
@@ -30,6 +32,13 @@ public:
     // Every window hook in call order, e.g. "ShiftDeviceSlots(2,5,1)", "ShiftUserBlock(+1)".
     std::vector<std::string> hooks;
     std::vector<std::pair<DeviceRecord*, int>> userBlockShifts;  // (record, delta)
+    // Monitor operations: the adapter flag of every progress window shown; what the user
+    // does while it shows (e.g. cancel); the password window's remembered password.
+    std::vector<bool> progressRuns;
+    std::function<void(asi::MonitorStatus&)> whileProgress;
+    int passwordForgotten = 0;
+    std::string rememberedPassword;
+    bool diagnosisDisplayRunning = false;
 
     int DiagnosisIndexOffsetSetting() const override { return indexOffsetSetting; }
     bool IsDiagnoseTicked() const override { return diagnoseTicked; }
@@ -57,4 +66,18 @@ public:
     }
     void ClearShiftMarks() override { hooks.push_back("ClearShiftMarks"); }
     void RebuildWorkingWindows() override { hooks.push_back("RebuildWorkingWindows"); }
+    void RunProgress(asi::MonitorStatus& status, bool adapterLink) override
+    {
+        progressRuns.push_back(adapterLink);
+        if (whileProgress)
+            whileProgress(status);
+        WaitForWorkerDone(status);
+    }
+    void ForgetPassword() override
+    {
+        ++passwordForgotten;
+        rememberedPassword.clear();
+    }
+    void RememberPassword(std::string_view password) override { rememberedPassword = password; }
+    bool IsDiagnosisDisplayRunning() const override { return diagnosisDisplayRunning; }
 };
