@@ -1,0 +1,602 @@
+// The main window's life in the test process: first start in a fresh home folder, renewal
+// by a newer program, settings written at close and read back, the save question at close,
+// the COM-port list, the file named on the command line and the posted messages.
+#include <QAction>
+#include <QLabel>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Asitools.h"
+#include "IniFile.h"
+#include "Form.h"
+#include "MessageBox.h"
+#include "OASiKonfiguration.h"
+#include "TDatenDlg.h"
+#include "THauptFenster.h"
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+using vistel::settings::IniFile;
+
+namespace {
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Spit(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::int64_t Nanoseconds(fs::file_time_type t)
+{
+    const auto system = std::chrono::file_clock::to_sys(t);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(system.time_since_epoch()).count();
+}
+
+// A home, a common data folder with the database and the master settings, a registry
+// folder, a program file and an empty device folder, all below one temporary folder.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        common_ = root_ / "common/Kalmoor/Vistel/3.05/";
+        fs::create_directories(common_);
+        fs::copy_file(VISTEL_LANGUAGE_DATABASE, common_ + "SPRACHEN3.MDB");
+        fs::copy_file(VISTEL_MASTER_SETTINGS, common_ + "VISTEL.INI");
+        fs::create_directories(root_ / "registry");
+        fs::create_directories(root_ / "dev");
+        Spit(root_ / "prefix/bin/Vistel3", "program");
+        settings_ = root_ / "config/Kalmoor/Vistel/3.05/VISTEL.INI";
+        ::setenv("VISTEL_COMMON_DATA_DIR", (root_ / "common").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        ::setenv("VISTEL_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+        vistel::ui::SetMessageHook([this](const vistel::ui::MessageRecord& m) {
+            messages_.push_back(m);
+            return answer_;
+        });
+    }
+
+    void TearDown() override
+    {
+        DestroyApplicationForms();
+        vistel::ui::SetMessageHook({});
+        for (const char* name : {"VISTEL_COMMON_DATA_DIR", "XDG_CONFIG_HOME", "VISTEL_REGISTRY_DIR"})
+            ::unsetenv(name);
+    }
+
+    void Registry(const std::string& values)
+    {
+        Spit(root_ / "registry/HKEY_LOCAL_MACHINE.reg",
+             "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kalmoor\\Vistel\\3.05]\n" + values);
+    }
+
+    THauptFenster* Start(QStringList arguments = {})
+    {
+        THauptFenster::StartOptions options;
+        options.programFile = QString::fromStdString(root_ / "prefix/bin/Vistel3");
+        options.arguments = arguments;
+        options.scanRoots.dev = root_ / "dev";
+        options.scanRoots.sysTty = root_ / "dev";
+        CreateApplicationForms(options);
+        return HauptFenster;
+    }
+
+    // Closes the main window as the user does; true when it went.
+    bool Close()
+    {
+        QPointer<THauptFenster> window = HauptFenster;
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool gone = window.isNull();
+        if (gone)
+            DestroyApplicationForms();
+        return gone;
+    }
+
+    std::string WriteConfiguration(const std::string& name, const char* title)
+    {
+        OASiKonfiguration model;
+        model.NewConfiguration();
+        model.SetTitle(title);
+        const std::string path = root_ / name;
+        EXPECT_EQ(model.WriteConfigurationFile(path), 0);
+        return path;
+    }
+
+    void SetProgramTime(fs::file_time_type t) { fs::last_write_time(root_ / "prefix/bin/Vistel3", t); }
+    std::int64_t ProgramTime() { return Nanoseconds(fs::last_write_time(root_ / "prefix/bin/Vistel3")); }
+
+    TempFolder root_;
+    std::string common_;
+    std::string settings_;
+    std::vector<vistel::ui::MessageRecord> messages_;
+    int answer_ = vistel::ui::mrOk;
+};
+
+QStringList Names(const QList<QAction*>& actions)
+{
+    QStringList names;
+    for (QAction* a : actions)
+        names << a->objectName();
+    return names;
+}
+
+QString Checked(QMenu* menu)
+{
+    for (QAction* a : menu->actions())
+        if (a->isChecked())
+            return a->objectName();
+    return {};
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, FirstStartCopiesTheMasterSettingsWithTheLanguageOfTheRegistry)
+{
+    struct Case {
+        const char* name;
+        const char* registry;  // nullptr: no registry file
+        const char* language;
+        const char* checked;  // the language item the window uses
+        const char* caption;
+    } cases[] = {
+        {"no registry", nullptr, "LanguageItem_DE", "LanguageItem_DE", "Konfigurator für AS-i Sicherheitsmonitor"},
+        {"LangId EN", "\"LangId\"=\"EN\"\n", "LanguageItem_EN", "LanguageItem_EN", "Configurator for AS-i safety monitor"},
+        {"LangId not a string", "\"LangId\"=dword:00000002\n", "LanguageItem_DE", "LanguageItem_DE",
+         "Konfigurator für AS-i Sicherheitsmonitor"},
+        // A language the database does not hold keeps the first item.
+        {"LangId FR", "\"LangId\"=\"FR\"\n", "LanguageItem_FR", "LanguageItem_DE", "Konfigurator für AS-i Sicherheitsmonitor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_ / "config");
+        fs::remove(root_ / "registry/HKEY_LOCAL_MACHINE.reg");
+        if (c.registry)
+            Registry(c.registry);
+        THauptFenster* w = Start();
+        ASSERT_TRUE(fs::exists(settings_));
+        const IniFile ini(settings_);
+        EXPECT_EQ(ini.ReadString("Options", "Language", ""), c.language);
+        EXPECT_EQ(ini.ReadString("Internal", "ProgramTime", ""), std::to_string(ProgramTime()));
+        // Everything else is the master copy.
+        const IniFile master(common_ + "VISTEL.INI");
+        for (const char* key : {"TreeMode", "RasterHor", "ComPort", "ZRProtocol", "StringTimeout"})
+            EXPECT_EQ(ini.ReadString("Options", key, "-"), master.ReadString("Options", key, "+")) << key;
+        EXPECT_NE(Slurp(settings_).find("; Settings of the configuration program"), std::string::npos);
+
+        EXPECT_EQ(Checked(w->LanguageMenu()), c.checked);
+        w->show();
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(w->BaseCaption, QString::fromUtf8(c.caption));
+        EXPECT_TRUE(w->StartTimer->isActive());
+        ASSERT_TRUE(Close());
+    }
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(MainWindowTest, ANewerProgramRenewsTheLanguageAndNothingElse)
+{
+    Registry("\"LangId\"=\"DE\"\n");
+    const auto now = fs::file_time_type::clock::now();
+    const std::int64_t earlier = Nanoseconds(now - std::chrono::hours(1));
+    struct Case {
+        const char* name;
+        std::string stamp;    // the settings file's [Internal] line; empty: none
+        bool oldFile;         // the settings file's own time lies before the program's
+        bool renewed;
+    } cases[] = {
+        {"newer program", "ProgramTime=" + std::to_string(earlier), false, true},
+        {"same program", "ProgramTime=" + std::to_string(Nanoseconds(now)), true, false},
+        {"no stamp, older file", "", true, true},
+        {"no stamp, newer file", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetProgramTime(now);
+        const std::string before = "[Window]\nLeft=11\n\n[Options]\nLanguage=LanguageItem_EN\nRasterHor=77\n\n"
+                                   "[LastFiles]\nFile0=/x/a.WQ3\n" +
+                                   (c.stamp.empty() ? std::string() : "\n[Internal]\n" + c.stamp + "\n");
+        Spit(settings_, before);
+        fs::last_write_time(settings_, c.oldFile ? now - std::chrono::hours(2) : now + std::chrono::hours(2));
+        THauptFenster* w = Start();
+        const std::string after = Slurp(settings_);
+        if (!c.renewed) {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(Checked(w->LanguageMenu()), "LanguageItem_EN");
+        } else {
+            const IniFile ini(settings_);
+            EXPECT_EQ(ini.ReadString("Options", "Language", ""), "LanguageItem_DE");
+            EXPECT_EQ(ini.ReadString("Internal", "ProgramTime", ""), std::to_string(Nanoseconds(now)));
+            EXPECT_EQ(ini.ReadInteger("Options", "RasterHor", 0), 77);
+            EXPECT_EQ(ini.ReadInteger("Window", "Left", 0), 11);
+            EXPECT_EQ(ini.ReadString("LastFiles", "File0", ""), "/x/a.WQ3");
+            EXPECT_EQ(Checked(w->LanguageMenu()), "LanguageItem_DE");
+        }
+        EXPECT_EQ(w->RasterHor, 77);
+        DestroyApplicationForms();
+    }
+}
+
+TEST_F(MainWindowTest, SettingsWrittenAtCloseAreReadBackAtTheNextStart)
+{
+    Spit(root_ / "dev/.keep", "");
+    THauptFenster* w = Start();
+    EXPECT_EQ(w->ViewFlags, 31u);
+    EXPECT_EQ(w->RasterHor, 100);
+    EXPECT_EQ(w->RasterVer, 50);
+    EXPECT_EQ(w->PrinterScaleMode, 4);
+    EXPECT_TRUE(w->Item("ExtrasStartAssistentItem")->isChecked());
+
+    w->ViewFlags = 0x105;
+    w->RasterHor = 120;
+    w->RasterVer = 60;
+    w->PrinterScaleMode = 2;
+    w->UserIconFolder = QString::fromStdString(root_ / "icons/");
+    w->Item("ExtrasStartAssistentItem")->trigger();
+    w->ComPortItem_COMxClick(w->Item("ComPortItem_COM2"));
+    w->LanguageItem_AnyClick(w->Item("LanguageItem_EN"));
+    w->resize(777, 555);
+    w->move(31, 42);
+    // Ten files were opened, the newest last; eight are kept, newest first.
+    for (int i = 0; i < 10; ++i) {
+        w->CurrentFileName = QStringLiteral("/data/file%1.WQ3").arg(i);
+        w->AddRecentFile();
+    }
+    w->CurrentFileName.clear();
+    w->RemoveRecentFile(QStringLiteral("/data/FILE5.wq3"));  // letter case does not matter
+    ASSERT_TRUE(Close());
+
+    const IniFile ini(settings_);
+    EXPECT_EQ(ini.ReadInteger("Options", "TreeLevel", 0), 0xFFFF);
+    EXPECT_FALSE(ini.ValueExists("Options", "TN0")) << "a window never shown knows no catalogue states";
+    EXPECT_EQ(ini.ReadInteger("Options", "ComPort", 0), 2);
+    EXPECT_EQ(ini.ReadString("Options", "Language", ""), "LanguageItem_EN");
+    const auto files = ini.ReadSectionValues("LastFiles");
+    ASSERT_EQ(files.size(), 7u) << "a file that left the list leaves the settings";
+    EXPECT_EQ(files[0], (std::pair<std::string, std::string>("File0", "/data/file9.WQ3")));
+    EXPECT_EQ(files[6], (std::pair<std::string, std::string>("File6", "/data/file2.WQ3")));
+
+    w = Start();
+    EXPECT_EQ(w->ViewFlags, 0x105u);
+    EXPECT_EQ(w->RasterHor, 120);
+    EXPECT_EQ(w->RasterVer, 60);
+    EXPECT_EQ(w->PrinterScaleMode, 2);
+    EXPECT_EQ(w->UserIconFolder, QString::fromStdString(root_ / "icons/"));
+    EXPECT_FALSE(w->Item("ExtrasStartAssistentItem")->isChecked());
+    EXPECT_EQ(Checked(w->ComPortMenu()), "ComPortItem_COM2");
+    EXPECT_EQ(w->Tools()->ComPort(), 2);
+    EXPECT_EQ(Checked(w->LanguageMenu()), "LanguageItem_EN");
+    EXPECT_EQ(w->size(), QSize(777, 555));
+    EXPECT_EQ(w->pos(), QPoint(31, 42));
+    ASSERT_EQ(w->RecentFiles.size(), 7);
+    EXPECT_EQ(w->RecentFiles.first(), "/data/file9.WQ3");
+    EXPECT_EQ(w->RecentFiles.last(), "/data/file2.WQ3");
+    // The File menu shows them with their numbers.
+    QAction* first = w->findChild<QAction*>("File0");
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->text(), "&1 /data/file9.WQ3");
+    EXPECT_FALSE(w->findChild<QAction*>("File7")->isVisible());
+    EXPECT_TRUE(w->findChild<QAction*>("FileSeparator")->isVisible());
+
+    // The catalogue's groups keep their expanded state from one run to the next.
+    w->show();
+    QTreeWidget* catalogue = DatenDlg->TV_AUSWAHL();
+    ASSERT_GT(catalogue->topLevelItemCount(), 1);
+    EXPECT_TRUE(catalogue->topLevelItem(0)->isExpanded()) << "expanded by default";
+    catalogue->topLevelItem(1)->setExpanded(false);
+    ASSERT_TRUE(Close());
+    EXPECT_TRUE(IniFile(settings_).ReadBool("Options", "TN0", false));
+    EXPECT_FALSE(IniFile(settings_).ReadBool("Options", "TN1", true));
+    Start()->show();
+    EXPECT_TRUE(DatenDlg->TV_AUSWAHL()->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(DatenDlg->TV_AUSWAHL()->topLevelItem(1)->isExpanded());
+}
+
+TEST_F(MainWindowTest, TheSaveQuestionAtClose)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        bool closes;
+        bool saved;
+    } cases[] = {
+        {"cancel", vistel::ui::mrCancel, false, false},
+        {"no", vistel::ui::mrNo, true, false},
+        {"yes", vistel::ui::mrYes, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = WriteConfiguration("config.WQ3", "original");
+        const std::string fileBefore = Slurp(file);
+        THauptFenster* w = Start();
+        ASSERT_TRUE(w->OpenConfigurationFile(QString::fromStdString(file), true));
+        w->Configuration->SetTitle("changed");
+        ASSERT_TRUE(w->Configuration->IsModified());
+        const std::string settingsBefore = Slurp(settings_);
+        messages_.clear();
+        answer_ = c.answer;
+        if (c.closes)
+            fs::remove(settings_);  // written again at close
+
+        EXPECT_EQ(Close(), c.closes);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].buttonNames, QStringList({"Yes", "No", "Cancel"}));
+        EXPECT_TRUE(messages_[0].text.startsWith("Die Konfiguration wurde geändert")) << messages_[0].text.toStdString();
+        if (!c.closes) {
+            // Nothing happened: the window, its model and every file are as they were.
+            ASSERT_NE(HauptFenster, nullptr);
+            EXPECT_TRUE(HauptFenster->Configuration != nullptr);
+            EXPECT_TRUE(HauptFenster->Configuration->IsModified());
+            EXPECT_EQ(Slurp(settings_), settingsBefore);
+            EXPECT_EQ(Slurp(file), fileBefore);
+            answer_ = vistel::ui::mrNo;
+            ASSERT_TRUE(Close());
+        } else {
+            EXPECT_EQ(IniFile(settings_).ReadString("LastFiles", "File0", ""), file);
+            OASiKonfiguration reread;
+            ASSERT_EQ(reread.ReadConfigurationFile(file), 0);
+            EXPECT_EQ(reread.GetTitle(), c.saved ? "changed" : "original");
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ComPortItemsAndThePortSetting)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> ports;       // VISTEL_COM<n> overrides
+        const char* serialSection;    // [SerialPorts] of the settings
+        int setting;
+        QStringList items;
+        const char* checked;
+        int port;
+    } cases[] = {
+        {"text order", {1, 10, 2}, "", 2, {"ComPortItem_COM1", "ComPortItem_COM10", "ComPortItem_COM2"}, "ComPortItem_COM2", 2},
+        {"setting not present", {1, 3}, "", 7, {"ComPortItem_COM1", "ComPortItem_COM3"}, "ComPortItem_COM1", 1},
+        {"from the settings", {1}, "[SerialPorts]\nCOM4=/dev/null\n", 4, {"ComPortItem_COM1", "ComPortItem_COM4"}, "ComPortItem_COM4", 4},
+        {"no ports, built-in items", {}, "", 2, {"ComPortItem_COM1", "ComPortItem_COM2"}, "ComPortItem_COM2", 2},
+        {"no ports, unknown setting", {}, "", 5, {"ComPortItem_COM1", "ComPortItem_COM2"}, "ComPortItem_COM1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spit(settings_, "[Options]\nComPort=" + std::to_string(c.setting) + "\n\n" + c.serialSection);
+        for (int n : c.ports)
+            ::setenv(("VISTEL_COM" + std::to_string(n)).c_str(), "/dev/null", 1);
+        THauptFenster* w = Start();
+        EXPECT_EQ(Names(w->ComPortMenu()->actions()), c.items);
+        EXPECT_EQ(Checked(w->ComPortMenu()), c.checked);
+        EXPECT_EQ(w->ComPortMenu()->defaultAction() ? w->ComPortMenu()->defaultAction()->objectName() : QString(), c.checked);
+        EXPECT_EQ(w->Tools()->ComPort(), c.port);
+        if (c.ports.size() > 1) {
+            // Choosing an item takes its port.
+            QAction* last = w->ComPortMenu()->actions().last();
+            last->trigger();
+            EXPECT_EQ(w->Tools()->ComPort(), THauptFenster::PortNumberOf(last->text()));
+            EXPECT_EQ(Checked(w->ComPortMenu()), last->objectName());
+        }
+        DestroyApplicationForms();
+        for (int n : c.ports)
+            ::unsetenv(("VISTEL_COM" + std::to_string(n)).c_str());
+    }
+    EXPECT_EQ(THauptFenster::PortNumberOf("COM&12"), 12);
+    EXPECT_EQ(THauptFenster::PortNumberOf("ttyUSB0"), 1);
+}
+
+TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsOpenedByTheStartTimer)
+{
+    const std::string file = WriteConfiguration("plant.WQ3", "Plant 7");
+    const std::string missing = root_ / "missing.WQ3";
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        bool loaded;
+        int messages;
+    } cases[] = {
+        {"file", {QString::fromStdString(file)}, true, 0},
+        {"missing file", {QString::fromStdString(missing)}, false, 1},
+        {"no argument", {}, false, 0},
+        {"relative name", {"plant.WQ3"}, true, 0},
+    };
+    const fs::path workingFolder = fs::current_path();
+    fs::current_path(root_.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.clear();
+        THauptFenster* w = Start(c.arguments);
+        w->show();
+        ASSERT_TRUE(w->StartTimer->isActive());
+        EXPECT_TRUE(w->StartTimer->isSingleShot());
+        EXPECT_EQ(w->StartTimer->interval(), 1000);
+        EXPECT_FALSE(w->ConfigLoaded) << "nothing before the timer";
+        w->StartTimerTimer();
+        EXPECT_FALSE(w->StartTimer->isActive());
+        EXPECT_EQ(w->ConfigLoaded, c.loaded);
+        EXPECT_EQ(static_cast<int>(messages_.size()), c.messages);
+        if (c.loaded) {
+            EXPECT_EQ(w->CurrentFileName.toStdString(), file);
+            EXPECT_EQ(w->Configuration->GetTitle(), "Plant 7");
+            EXPECT_EQ(w->windowTitle().toStdString(), "Konfigurator für AS-i Sicherheitsmonitor - [Plant 7] - [" + file + "]");
+            EXPECT_EQ(w->RecentFiles, QStringList({QString::fromStdString(file)}));
+            EXPECT_TRUE(w->Item("FileSaveItem")->isEnabled());
+        } else {
+            EXPECT_TRUE(w->CurrentFileName.isEmpty());
+            EXPECT_FALSE(w->Item("FileSaveItem")->isEnabled());
+        }
+        if (c.messages) {
+            EXPECT_EQ(messages_[0].type, vistel::ui::DialogType::Error);
+            EXPECT_TRUE(messages_[0].text.contains(QString::fromStdString(missing))) << messages_[0].text.toStdString();
+        }
+        ASSERT_TRUE(Close());
+    }
+    fs::current_path(workingFolder);
+}
+
+TEST_F(MainWindowTest, PostedMessagesRunAfterThePosterReturned)
+{
+    THauptFenster* w = Start();
+    w->show();
+    QToolButton* cascade = w->Button("CascadeButton");
+    QCoreApplication::sendPostedEvents(w);
+    EXPECT_FALSE(cascade->isEnabled()) << "no working window";
+
+    auto* child = w->MdiArea->addSubWindow(new QWidget);
+    QCoreApplication::postEvent(w, new QEvent(THauptFenster::WM_WINDOWS_CHANGED));
+    EXPECT_FALSE(cascade->isEnabled()) << "posted, not sent";
+    QCoreApplication::sendPostedEvents(w);
+    for (const char* name : {"CascadeButton", "TileHorizontalButton", "TileVerticalButton", "ZoomInButton", "ZoomOutButton"})
+        EXPECT_TRUE(w->Button(name)->isEnabled()) << name;
+    delete child;
+    QCoreApplication::postEvent(w, new QEvent(THauptFenster::WM_WINDOWS_CHANGED));
+    QCoreApplication::sendPostedEvents(w);
+    EXPECT_FALSE(cascade->isEnabled());
+    // Refreshing the views is posted the same way and leaves the window as it is.
+    QCoreApplication::postEvent(w, new QEvent(THauptFenster::WM_REFRESH_VIEWS));
+    QCoreApplication::sendPostedEvents(w);
+    EXPECT_TRUE(w->isVisible());
+
+    // Status texts of a worker thread reach their panels through the window's own thread.
+    std::thread worker([w] { w->SetStatusText(1, "Status: 14"); w->SetStatusText(7, "no such panel"); });
+    worker.join();
+    EXPECT_EQ(w->StatusPanels[1]->text(), "") << "queued, not set from the worker";
+    QCoreApplication::sendPostedEvents(w);
+    EXPECT_EQ(w->StatusPanels[1]->text(), "Status: 14");
+
+    // Without its model the window does not close.
+    w->Configuration.reset();
+    QCloseEvent close;
+    QCoreApplication::sendEvent(w, &close);
+    EXPECT_FALSE(close.isAccepted());
+}
+
+TEST_F(MainWindowTest, MenuItemsOfLaterCommandsExistDisabled)
+{
+    THauptFenster* w = Start();
+    w->show();
+    for (const char* name : {"FileNewItem", "EditUndoItem", "EditRedoItem", "EditPasteItem", "EditCheckItem",
+                             "DiagnoseItem", "ReadItem", "WriteItem", "TeachItem", "ValidItem", "StartItem",
+                             "StoppItem", "PasswordItem", "ExtrasAnzeigeItem", "WindowNewItem", "HelpAboutItem",
+                             "PopupEditItem"}) {
+        QAction* item = w->Item(name);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_FALSE(item->isEnabled()) << name;
+        EXPECT_FALSE(item->text().isEmpty()) << name;
+    }
+    for (const char* name : {"FileOpenItem", "FileExitItem", "LanguageItem_DE", "LanguageItem_EN",
+                             "ExtrasStartAssistentItem", "ComPortItem"})
+        EXPECT_TRUE(w->Item(name)->isEnabled()) << name;
+    // Texts as the language database gives them, and the status panels.
+    EXPECT_EQ(w->Item("WriteItem")->text(), QString::fromUtf8("&Neukonfiguration ..."));
+    EXPECT_EQ(w->StatusPanels[0]->minimumWidth(), 250);
+    EXPECT_EQ(w->StatusPanels[1]->minimumWidth(), 140);
+    EXPECT_EQ(w->StatusPanels[2]->minimumWidth(), 400);
+    w->LanguageItem_AnyClick(w->Item("LanguageItem_EN"));
+    EXPECT_EQ(w->Item("WriteItem")->text(), "&Write configuration ...");
+    EXPECT_EQ(w->windowTitle(), "Configurator for AS-i safety monitor");
+    // A hint goes to panel 0.
+    w->Item("FileOpenItem")->showStatusText(w);
+    EXPECT_EQ(w->StatusPanels[0]->text(), "Open a configuration file");
+}
+
+TEST_F(MainWindowTest, RegistryValuesHelpIndexAndPdfReader)
+{
+    const std::string help = root_ / "prefix/share/vistel3/HELP/";
+    Spit(help + "HELP.INI", "[files]\nf1=Hilfe.pdf\n[destinations_0]\n800=start/f1\n");
+    Spit(help + "HELP_M.INI", "[files]\nf1=Hilfe_M.pdf\n[destinations_1]\n800=intro/f1\n");
+    const std::string reader = root_ / "reader";
+    Spit(reader, "#!/bin/sh\n");
+    fs::permissions(reader, fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (root_ / "nothing").c_str(), 1);  // no desktop opener
+    struct Case {
+        const char* name;
+        std::string registry;
+        std::string settings;
+        const char* oem;
+        bool muting;
+        QStringList files;
+        int readerState;
+    } cases[] = {
+        {"values of their types", "\"OemId\"=\"KORVA\"\n\"MutingEnabled\"=dword:00000001\n", "", "KORVA", true,
+         {"f1=Hilfe_M.pdf"}, 0},
+        {"values of other types", "\"OemId\"=dword:00000001\n\"MutingEnabled\"=\"1\"\n", "", "", false,
+         {"f1=Hilfe.pdf"}, 0},
+        {"muting other than 1", "\"MutingEnabled\"=dword:00000002\n", "[Paths]\nPdfReader=" + reader + "\n", "", false,
+         {"f1=Hilfe.pdf"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Registry(c.registry);
+        Spit(settings_, c.settings);
+        THauptFenster* w = Start();
+        EXPECT_EQ(w->OemId, c.oem);
+        EXPECT_EQ(w->MutingEnabled, c.muting);
+        EXPECT_EQ(w->HelpFiles, c.files);
+        EXPECT_EQ(w->PdfReaderState, c.readerState);
+        if (c.readerState)
+            EXPECT_EQ(w->PdfReader.toStdString(), reader);
+        ASSERT_EQ(w->HelpDestinations.size(), 2u) << "one list per language item";
+        if (c.oem == std::string("KORVA"))
+            EXPECT_EQ(w->HelpDestinations[1], QStringList({"800=intro/f1"}));
+        else
+            EXPECT_EQ(w->HelpDestinations[0], QStringList({"800=start/f1"}));
+        DestroyApplicationForms();
+    }
+    ::setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST_F(MainWindowTest, TheFirstShowingFillsTheImageLists)
+{
+    THauptFenster* w = Start();
+    const int last = DatenDlg->GetMaxIconIndex();
+    ASSERT_GT(last, 0);
+    w->show();
+    // Symbols 0 to the largest of the catalogue, the AND symbol, then the catalogue's own.
+    EXPECT_EQ(w->ImageListe.Count(), last + 3);
+    EXPECT_EQ(w->DisableImageList.Count(), 3 * (last + 1));
+    EXPECT_GE(w->KonfigImageList.Count(), w->ImageListe.Count());
+    EXPECT_EQ(w->KonfigImageList.Width(), 48);
+    EXPECT_EQ(w->ImageListe.Image(0).width(), 24) << "a missing symbol file shows the unknown symbol";
+}
+
+TEST(ShippedFilesTest, TheNewConfigurationAndTheMasterSettings)
+{
+    // DEFAULT.ASI in the program folder is a whole configuration the model opens.
+    EXPECT_EQ(fs::file_size(VISTEL_DEFAULT_CONFIGURATION), 4096u);
+    OASiKonfiguration model;
+    EXPECT_EQ(model.ReadConfigurationFile(VISTEL_DEFAULT_CONFIGURATION), 0);
+
+    // The master settings hold the defaults the program assumes without them.
+    const IniFile master(VISTEL_MASTER_SETTINGS);
+    const struct {
+        const char* key;
+        const char* value;
+    } defaults[] = {{"ComPort", "1"},     {"ZRProtocol", "1"}, {"NoConfigCheck", "0"},       {"ReadOnly", "0"},
+                    {"StringTimeout", "1000"}, {"TreeMode", "31"}, {"RasterHor", "100"}, {"RasterVer", "50"},
+                    {"PrinterScaleMode", "4"}, {"Assistent", "1"}, {"Language", "LanguageItem_DE"},
+                    {"VersionInfoFile", "version.pdf"}};
+    for (const auto& d : defaults)
+        EXPECT_EQ(master.ReadString("Options", d.key, "(missing)"), d.value) << d.key;
+}
