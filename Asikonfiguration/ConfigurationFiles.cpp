@@ -280,11 +280,19 @@ int OASiKonfiguration::ReadConfigurationFile(const std::string& fileName)
         return kResultFailed;
 
     std::memcpy(m_image.data(), scratch->data(), image::kSize);
-    m_legacyTarget = layout < 2;
+    TakeOverLoadedImage();
+    RebuildSlaveTable();
+    MarkSaved();
+    return kResultOk;
+}
+
+// A whole image just read (file, monitor) in either layout: convert it, then derive the
+// AS-i output settings and the function range from its devices, in that order. The output
+// cache starts afresh: what the previous configuration left there must not decide the range.
+void OASiKonfiguration::TakeOverLoadedImage()
+{
+    m_legacyTarget = m_image[image::kLayout] < 2;
     ConvertImageLayout(m_image, m_conversion);
-    // The AS-i output settings, the function range and the slave tables are derived here
-    // from the devices, in that order and before the baseline is taken. The output cache
-    // starts afresh: what the previous configuration left there must not decide the range.
     ReloadOutputSettings();
     const bool enhanced = GetRequiredRange() == kRangeEnhanced;
     m_enhancedRange = enhanced ? 1 : 0;
@@ -292,9 +300,6 @@ int OASiKonfiguration::ReadConfigurationFile(const std::string& fileName)
         m_legacyTarget = false;
         m_image[image::kLayout] = 2;
     }
-    RebuildSlaveTable();
-    MarkSaved();
-    return kResultOk;
 }
 
 int OASiKonfiguration::WriteConfigurationFile(const std::string& fileName)

@@ -240,20 +240,6 @@ int OASiKonfiguration::DownloadConfiguration(std::string password)
 
 // --- Upload ------------------------------------------------------------------------------
 
-void OASiKonfiguration::TakeOverMonitorImage()
-{
-    m_legacyTarget = m_image[image::kLayout] < 2;
-    ConvertImageLayout(m_image, m_conversion);
-    // The output cache first: the previous configuration's must not decide the range.
-    ReloadOutputSettings();
-    const bool enhanced = GetRequiredRange() == kRangeEnhanced;
-    m_enhancedRange = enhanced ? 1 : 0;
-    if (enhanced && m_legacyTarget) {
-        m_legacyTarget = false;
-        m_image[image::kLayout] = 2;
-    }
-}
-
 int OASiKonfiguration::UploadConfiguration()
 {
     int result = m_tools->StartRead(false);
@@ -276,7 +262,7 @@ int OASiKonfiguration::TakeUploadedConfiguration(std::string_view records)
             result = asi::LinkProtocolError;  // not a configuration
         if (result == asi::LinkOk) {
             m_image = *received;
-            TakeOverMonitorImage();
+            TakeOverLoadedImage();
             MarkSaved();
         }
     }
@@ -290,7 +276,7 @@ int OASiKonfiguration::TakeDiagnosisImage()
     if (layout != 1 && layout != 2)
         return asi::LinkProtocolError;
     m_image = m_diagnosisImage;
-    TakeOverMonitorImage();
+    TakeOverLoadedImage();
     return asi::LinkOk;
 }
 

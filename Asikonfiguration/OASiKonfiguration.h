@@ -329,8 +329,8 @@ private:
     int BuildDownloadImage(ConfigurationImage& target, std::string& records);
     // A layout-1 download carries everything this configuration uses.
     bool FitsLayout1();
-    // After the whole image was replaced from the monitor: flags and caches.
-    void TakeOverMonitorImage();
+    // After the whole image was replaced (file, monitor): layout, flags and caches.
+    void TakeOverLoadedImage();
     LocalTime Now() const;
 
     IModelHost* m_host;

@@ -1,5 +1,7 @@
 #include "Asitools.h"
 
+#include "LineText.h"
+
 #include "CProxy_rs232.h"
 #include "OSerial_RS232.h"
 
@@ -18,23 +20,8 @@ constexpr int kProbeLineSize = 32;
 constexpr int kAdapterStatusAttempts = 4;
 constexpr std::size_t kInfoPrefix = 6;  // "%INFO " before the text of an information line
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// The line without its line end (LF, then CR).
-std::string_view WithoutLineEnd(std::string_view line)
-{
-    if (!line.empty() && line.back() == '\n')
-        line.remove_suffix(1);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
-}
+using text::HexDigit;
+using text::WithoutLineEnd;
 
 struct RecordLine {
     std::size_t length = 0;

@@ -1,5 +1,7 @@
 #include "CProxy_rs232.h"
 
+#include "LineText.h"
+
 #include "ComPort.h"
 
 #include <algorithm>
@@ -52,22 +54,8 @@ double MsSince(Clock::time_point t)
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::string_view WithoutLineEnd(std::string_view line)
-{
-    if (!line.empty() && line.back() == '\n')
-        line.remove_suffix(1);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
-}
+using text::HexDigit;
+using text::WithoutLineEnd;
 
 // A command text ends at its line end.
 std::string_view CommandPart(std::string_view text)
