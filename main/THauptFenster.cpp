@@ -44,6 +44,8 @@
 #include "Opener.h"
 #include "Registry.h"
 #include "TDatenDlg.h"
+#include "TPASSDLG.h"
+#include "TProgressDlg.h"
 #include "UpdateManager.h"
 
 QString CommonDataFolder;
@@ -935,6 +937,9 @@ bool THauptFenster::FormClose()
     if (answer == 2)
         return false;
     SetDiagnosisMode(false);
+    // The remembered password does not outlive the program.
+    if (PASSDLG)
+        PASSDLG->ValidTimer();
     // The library's user blocks go with the library window; the working windows last first.
     const QList<QMdiSubWindow*> windows = MdiArea->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
@@ -1304,6 +1309,61 @@ void THauptFenster::SetDiagnosisMode(bool on)
 }
 
 // ----------------------------------------------------------------------------------------
+// Download and read-back
+
+std::optional<QString> THauptFenster::EnterPassword(bool checkLength)
+{
+    if (!PASSDLG)
+        return std::nullopt;
+    PASSDLG->Prepare(true, checkLength);
+    if (PASSDLG->IsRemembered()) {
+        PASSDLG->RestartValidity();
+        return PASSDLG->Password();
+    }
+    CentreDialog(PASSDLG);
+    // A refused input keeps the window open by itself: only OK and Cancel come back here.
+    if (PASSDLG->ShowModal() != vistel::ui::mrOk)
+        return std::nullopt;
+    return PASSDLG->Password();
+}
+
+int THauptFenster::DownloadWithPassword()
+{
+    if (!Configuration)
+        return asi::LinkAborted;
+    const std::optional<QString> password = EnterPassword(true);
+    if (!password)
+        return asi::LinkAborted;
+    if (ProgressDlg)
+        ProgressDlg->setWindowTitle(Item(QStringLiteral("WriteItem"))->statusTip());
+    // The window's edit keeps the password while it is remembered; the copies made for
+    // the command are overwritten once it has been sent.
+    QByteArray bytes = password->toLatin1();
+    std::string secret(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    const int result = Configuration->DownloadConfiguration(secret);
+    volatile char* p = secret.data();
+    for (std::size_t i = 0; i < secret.size(); ++i)
+        p[i] = 0;
+    return result;
+}
+
+int THauptFenster::UploadFromMonitor()
+{
+    if (!Configuration)
+        return asi::LinkAborted;
+    if (ProgressDlg)
+        ProgressDlg->setWindowTitle(Item(QStringLiteral("ReadItem"))->statusTip());
+    return Configuration->UploadConfiguration();
+}
+
+void THauptFenster::CentreDialog(QWidget* dialog) const
+{
+    const QRect frame = frameGeometry();
+    dialog->move(frame.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+// ----------------------------------------------------------------------------------------
 // Host interfaces
 
 bool THauptFenster::IsDiagnoseTicked() const
@@ -1326,8 +1386,9 @@ const UserIcon* THauptFenster::LookUpUserIcon(int symbol)
 
 int THauptFenster::ShowMessage(std::string_view key, MessageType type, unsigned buttons, std::string_view detail)
 {
-    const QString text = Translator.Text(QString::fromUtf8(key.data(), int(key.size()))) +
-                         QString::fromUtf8(detail.data(), int(detail.size()));
+    // A message without a key is its detail alone (a monitor error line of no known class).
+    const QString keyText = key.empty() ? QString() : Translator.Text(QString::fromUtf8(key.data(), int(key.size())));
+    const QString text = keyText + QString::fromUtf8(detail.data(), int(detail.size()));
     vistel::ui::DialogType dialogType = vistel::ui::DialogType::Custom;
     switch (type) {
         case MessageType::Warning: dialogType = vistel::ui::DialogType::Warning; break;
@@ -1339,6 +1400,32 @@ int THauptFenster::ShowMessage(std::string_view key, MessageType type, unsigned 
     // Both button sets use the same bits.
     return Translator.MessageDialog(text, dialogType, buttons);
 }
+
+void THauptFenster::RunProgress(asi::MonitorStatus& status, bool adapterLink)
+{
+    // Before the progress window exists, after it has gone, and for a status it does not
+    // watch (it would never see done) the model waits without one.
+    if (!ProgressDlg || &ProgressDlg->Status() != &status) {
+        IModelHost::RunProgress(status, adapterLink);
+        return;
+    }
+    CentreDialog(ProgressDlg);
+    ProgressDlg->Execute(adapterLink);
+}
+
+void THauptFenster::ForgetPassword()
+{
+    if (PASSDLG)
+        PASSDLG->ValidTimer();
+}
+
+void THauptFenster::RememberPassword(std::string_view password)
+{
+    if (PASSDLG)
+        PASSDLG->Remember(QString::fromLatin1(password.data(), int(password.size())));
+}
+
+bool THauptFenster::IsDiagnosisDisplayRunning() const { return DiagnoseAnzeige && DiagnoseAnzeige->isActive(); }
 
 void THauptFenster::SetStatusText(int panel, const std::string& text)
 {
@@ -1368,8 +1455,10 @@ void CreateApplicationForms(THauptFenster::StartOptions options)
     catalogue.readOption = [settings](const QString& key, bool defaultValue) {
         return IniFile(Path(settings)).ReadBool("Options", Utf8(key), defaultValue);
     };
+    // The dialogs in their order; the ones not part of the program yet join in between.
+    PASSDLG = new TPASSDLG(nullptr);
+    ProgressDlg = new TProgressDlg(asi::GlobalMonitorStatus(), nullptr);
     DatenDlg = new TDatenDlg(window->Database(), catalogue, nullptr);
-    // The further dialogs join here, in their order, as they become part of the program.
 }
 
 void DestroyApplicationForms()
@@ -1377,4 +1466,9 @@ void DestroyApplicationForms()
     delete HauptFenster;
     delete DatenDlg;
     DatenDlg = nullptr;
+    delete ProgressDlg;
+    ProgressDlg = nullptr;
+    // Its destructor forgets the password.
+    delete PASSDLG;
+    PASSDLG = nullptr;
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AsiToolsHost.h"
@@ -210,12 +211,27 @@ public:
     void MonitorMenuClick(QAction* sender);
     void SetDiagnosisMode(bool on);
 
+    // Download and read-back as the Monitor menu runs them once its gates are in place
+    // (status, check, variant): the progress window takes the command's hint as caption.
+    // Asks the password window unless a password is remembered; 5 (aborted by the user)
+    // when the window is cancelled, else the model's result (reported by the model).
+    int DownloadWithPassword();
+    int UploadFromMonitor();
+    // The password entry of download, teach and stop: a remembered password counts as
+    // entered and lives another five minutes; otherwise the password window asks. None
+    // when the user cancels.
+    std::optional<QString> EnterPassword(bool checkLength);
+
     // --- IModelHost -------------------------------------------------------------------------
     int DiagnosisIndexOffsetSetting() const override { return DiagIndexOffset; }
     bool IsDiagnoseTicked() const override;
     void EnableUndoCommands(bool canUndo, bool canRedo) override;
     const UserIcon* LookUpUserIcon(int symbol) override;
     int ShowMessage(std::string_view key, MessageType type, unsigned buttons, std::string_view detail) override;
+    void RunProgress(asi::MonitorStatus& status, bool adapterLink) override;
+    void ForgetPassword() override;
+    void RememberPassword(std::string_view password) override;
+    bool IsDiagnosisDisplayRunning() const override;
 
     // --- IAsiToolsHost: any thread; queued to this window's thread ------------------------
     void SetStatusText(int panel, const std::string& text) override;
@@ -245,6 +261,8 @@ private:
     void WriteSettings();
     void SetLoaded(bool loaded);
     void FillWindowMenu();
+    // The monitor dialogs show centred on this window.
+    void CentreDialog(QWidget* dialog) const;
 
     QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QString& hint = {},
                      const QKeySequence& shortcut = {});
@@ -267,7 +285,8 @@ extern THauptFenster* HauptFenster;
 extern TDatenDlg* DatenDlg;
 
 // Creates the forms of the program in their order: the main window first, then the dialogs
-// (the catalogue reads its table through the main window's connection).
+// (the password window, the progress window and the catalogue, which reads its table through
+// the main window's connection).
 void CreateApplicationForms(THauptFenster::StartOptions options = {});
-// Frees the dialogs after the main window has gone.
+// Frees the dialogs after the main window has gone; the remembered password goes with them.
 void DestroyApplicationForms();

@@ -23,6 +23,8 @@ public:
     static constexpr int kMaximum = 100;
 
     explicit TProgressDlg(asi::MonitorStatus& status = asi::GlobalMonitorStatus(), QWidget* parent = nullptr);
+    // The shared status this window watches.
+    const asi::MonitorStatus& Status() const { return status_; }
 
     // The link the worker talks over. On the direct text link many lines carry no progress,
     // so the bar creeps while the value stands still; on the adapter it does not.
