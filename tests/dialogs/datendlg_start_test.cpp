@@ -1,10 +1,9 @@
 // The catalogue form in a child process: without the table "devices" the program shows its
 // message and ends with exit code 1.
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 #include "TestDatabase.h"
 
 using catalogue_test::Cell;
@@ -12,25 +11,11 @@ using catalogue_test::TestDatabase;
 
 namespace {
 
-struct ChildRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using test_support::ChildRun;
 
 ChildRun Start(const std::string& database)
 {
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("VISTEL_MESSAGES_TO_STDERR", "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(VISTEL_DATENDLG_PROBE, {QString::fromStdString(database)});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    ChildRun r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return test_support::RunChild(VISTEL_DATENDLG_PROBE, {QString::fromStdString(database)});
 }
 
 TEST(CatalogueFormStart, MissingTableEndsTheProgram)

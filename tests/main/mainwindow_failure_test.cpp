@@ -1,36 +1,19 @@
 // Start failures of the program, run as a child process: each shows its message and ends
 // the program with exit code 1 before any window opens.
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "ChildProcess.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ChildRun {
-    int exitCode = -1;
-    QString err;
-};
-
-ChildRun Program(const QProcessEnvironment& env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(VISTEL_PROGRAM, {});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished();
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, QString::fromUtf8(p.readAllStandardError())};
-}
+using test_support::ChildRun;
 
 }  // namespace
 
@@ -55,9 +38,7 @@ TEST(MainWindowStartFailureTest, EachFailureShowsItsMessageAndEndsWithCode1)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("VISTEL_MESSAGES_TO_STDERR", "1");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        auto env = test_support::ChildEnvironment();
         env.insert("VISTEL_COMMON_DATA_DIR", QString::fromStdString(root / "common"));
         env.insert("VISTEL_REGISTRY_DIR", QString::fromStdString(root.path()));
         env.remove("XDG_CONFIG_HOME");
@@ -66,7 +47,7 @@ TEST(MainWindowStartFailureTest, EachFailureShowsItsMessageAndEndsWithCode1)
             env.insert("XDG_CONFIG_HOME", QString::fromStdString(root / c.xdg));
         if (c.home)
             env.insert("HOME", QString::fromStdString(root.path()));
-        const ChildRun r = Program(env);
+        const ChildRun r = test_support::RunChild(VISTEL_PROGRAM, {}, env);
         EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
         EXPECT_NE(r.err.indexOf(c.message), -1) << r.err.toStdString();
         EXPECT_EQ(r.err.count("message:"), 1) << "one message, then the end";

@@ -555,13 +555,15 @@ TEST_F(MainWindowTest, RegistryValuesHelpIndexAndPdfReader)
         EXPECT_EQ(w->MutingEnabled, c.muting);
         EXPECT_EQ(w->HelpFiles, c.files);
         EXPECT_EQ(w->PdfReaderState, c.readerState);
-        if (c.readerState)
+        if (c.readerState) {
             EXPECT_EQ(w->PdfReader.toStdString(), reader);
+        }
         ASSERT_EQ(w->HelpDestinations.size(), 2u) << "one list per language item";
-        if (c.oem == std::string("KORVA"))
+        if (c.oem == std::string("KORVA")) {
             EXPECT_EQ(w->HelpDestinations[1], QStringList({"800=intro/f1"}));
-        else
+        } else {
             EXPECT_EQ(w->HelpDestinations[0], QStringList({"800=start/f1"}));
+        }
         DestroyApplicationForms();
     }
     ::setenv("PATH", oldPath.c_str(), 1);

@@ -1,34 +1,19 @@
 // The start of the language service in a child process: a missing database or table shows
 // its message and ends the process with exit code 1.
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <filesystem>
 #include <fstream>
 
+#include "ChildProcess.h"
 #include "TestDatabase.h"
 
 namespace {
 
-struct ChildRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using test_support::ChildRun;
 
 ChildRun Start(const QString& folder)
 {
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("VISTEL_MESSAGES_TO_STDERR", "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    p.start(VISTEL_START_PROBE, {folder});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    ChildRun r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return test_support::RunChild(VISTEL_START_PROBE, {folder});
 }
 
 TEST(LanguageStartTest, MissingDatabaseOrTableEndsWithItsMessage)
