@@ -1091,9 +1091,13 @@ void THauptFenster::FileSave()
         FileSaveAs();
         return;
     }
-    SaveSucceeded = Configuration->WriteConfigurationFile(Path(CurrentFileName)) == OASiKonfiguration::kResultOk;
-    if (!SaveSucceeded)
+    const int result = Configuration->WriteConfigurationFile(Path(CurrentFileName));
+    SaveSucceeded = result == OASiKonfiguration::kResultOk;
+    if (!SaveSucceeded) {
+        // The model leaves the message to its caller; a save that fails in silence looks done.
+        Configuration->ReportResult(result);
         CurrentFileName.clear();
+    }
     UpdateTitle();
     AddRecentFile();
 }

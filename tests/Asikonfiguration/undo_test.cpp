@@ -101,6 +101,17 @@ TEST(ModelUndoRing, FirstStepsAndRedoCut)
     EXPECT_FALSE(r.undo.CanUndo());
     EXPECT_FALSE(r.undo.CanRedo());
     EXPECT_TRUE(r.undo.Changed());
+
+    // One step after Clear is the oldest state again: nothing before it, nothing after it.
+    r.Record(4);
+    EXPECT_FALSE(r.undo.CanUndo());
+    EXPECT_FALSE(r.undo.CanRedo());
+    r.undo.Undo();
+    EXPECT_EQ(r.Get(), 4);
+    r.Record(5);
+    r.undo.Undo();
+    EXPECT_EQ(r.Get(), 4);
+    EXPECT_FALSE(r.undo.CanUndo());
 }
 
 TEST(ModelUndoRing, WrapAroundKeepsTheLast256States)

@@ -135,9 +135,20 @@ TEST(ComPortOpen, RefusalsBeforeAndAtTheDevice)
     MappedPty port(121);
     EXPECT_EQ(ComPortOpen(&slot, 121, 12345, "8N1", 4096), ComSetupFailed);
 
+    // Failed opens give their slots back: more failures than there are slots leave every
+    // slot free for the next open.
+    for (int i = 0; i <= kComPortSlots; ++i) {
+        setenv("VISTEL_COM7", "/nonexistent/tty", 1);
+        EXPECT_EQ(ComPortOpen(&slot, 7, 9600, "8N1", 4096), ComOpenFailed) << i;
+        setenv("VISTEL_COM7", "/dev/null", 1);
+        EXPECT_EQ(ComPortOpen(&slot, 7, 9600, "8N1", 4096), ComSetupFailed) << i;
+        EXPECT_EQ(ComPortOpen(&slot, 121, 9600, "8X1", 4096), ComBadMode) << i;
+    }
+
     // The port is not shared: a second open of the same device fails.
     SlotGuard first;
     ASSERT_EQ(ComPortOpen(&first.slot, 121, 9600, "8N1", 4096), ComOk);
+    EXPECT_EQ(first.slot, 0);
     EXPECT_EQ(ComPortOpen(&slot, 121, 9600, "8N1", 4096), ComOpenFailed);
 }
 

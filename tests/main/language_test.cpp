@@ -186,6 +186,36 @@ TEST_F(TranslateTest, AThirdLanguageColumnAddsItsItemAndSwitchesEverything)
     EXPECT_EQ(translator_->SelectedColumn(), 3);
 }
 
+TEST_F(TranslateTest, JapaneseMemoLinesAndTheWayBack)
+{
+    Open("CREATE TABLE trans (Item TEXT, DE TEXT, EN TEXT, JA TEXT);"
+         "INSERT INTO trans VALUES ('LanguageItem_JA', '&Japanisch', '&Japanese', '日本語');"
+         "INSERT INTO trans VALUES ('ME_NOTE_0', 'Hinweis', 'Note', '注意');"
+         "INSERT INTO trans VALUES ('ME_NOTE_1', 'Zweite Zeile', 'Second line', NULL);"
+         "CREATE TABLE hints (Item TEXT, DE TEXT, EN TEXT, JA TEXT);");
+    MainWindowStub main;
+    auto* memo = new QPlainTextEdit(&main.window);
+    memo->setObjectName("ME_NOTE");
+    memo->setPlainText("Hinweis\nZweite Zeile");
+    const QFont font = memo->font();
+    translator_->LoadTables(nullptr, main.languages);
+    QObject::connect(main.de, &QAction::triggered, [&] { translator_->LanguageItemClick(main.de, &main.window); });
+    ASSERT_EQ(main.languages->actions().size(), 3);
+    QAction* ja = main.languages->actions()[2];
+    ASSERT_EQ(ja->objectName(), "LanguageItem_JA");
+
+    ja->trigger();
+    EXPECT_EQ(translator_->LanguageCode(), "JA");
+    // Every line comes through whole, in its script; a line without a text keeps column 1's.
+    EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("注意\nZweite Zeile"));
+    EXPECT_EQ(ja->text(), QString::fromUtf8("日本語"));
+
+    main.de->trigger();
+    EXPECT_EQ(translator_->LanguageCode(), "DE");
+    EXPECT_EQ(memo->toPlainText(), "Hinweis\nZweite Zeile");
+    EXPECT_EQ(memo->font(), font);
+}
+
 TEST_F(TranslateTest, LanguageSwitchRunsTheMainWindowHooksInOrder)
 {
     Open("CREATE TABLE trans (Item TEXT, DE TEXT, EN TEXT);"

@@ -31,6 +31,8 @@
 #include "THauptFenster.h"
 #include "TempFolder.h"
 
+#include <sqlite3.h>
+
 namespace fs = std::filesystem;
 using vistel::settings::IniFile;
 
@@ -315,6 +317,34 @@ TEST_F(MainWindowTest, SettingsWrittenAtCloseAreReadBackAtTheNextStart)
     EXPECT_FALSE(DatenDlg->TV_AUSWAHL()->topLevelItem(1)->isExpanded());
 }
 
+TEST_F(MainWindowTest, AThirdLanguageChosenIsRestoredAtTheNextStart)
+{
+    // The shipped database with one more language column.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((common_ + "SPRACHEN3.MDB").c_str(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db, "ALTER TABLE trans ADD COLUMN FR TEXT; ALTER TABLE hints ADD COLUMN FR TEXT;",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+
+    THauptFenster* w = Start();
+    QAction* fr = w->Item("LanguageItem_FR");
+    ASSERT_NE(fr, nullptr);
+    EXPECT_EQ(w->Translator.SelectedColumn(), 1);
+    w->LanguageItem_AnyClick(fr);
+    EXPECT_EQ(w->Translator.SelectedColumn(), 3);
+    EXPECT_EQ(Checked(w->LanguageMenu()), "LanguageItem_FR");
+    ASSERT_TRUE(Close());
+    EXPECT_EQ(IniFile(settings_).ReadString("Options", "Language", ""), "LanguageItem_FR");
+
+    w = Start();
+    w->show();  // the checked language is applied at the first showing
+    EXPECT_EQ(Checked(w->LanguageMenu()), "LanguageItem_FR");
+    EXPECT_EQ(w->Translator.SelectedColumn(), 3);
+    EXPECT_EQ(w->Translator.LanguageCode(), "FR");
+    ASSERT_TRUE(Close());
+}
+
 TEST_F(MainWindowTest, TheSaveQuestionAtClose)
 {
     struct Case {
@@ -361,6 +391,56 @@ TEST_F(MainWindowTest, TheSaveQuestionAtClose)
             EXPECT_EQ(reread.GetTitle(), c.saved ? "changed" : "original");
         }
     }
+}
+
+TEST_F(MainWindowTest, ASaveThatFailsIsReportedAndTheWindowStays)
+{
+    fs::create_directories(root_ / "gone");
+    const std::string file = WriteConfiguration("gone/config.WQ3", "original");
+    THauptFenster* w = Start();
+    ASSERT_TRUE(w->OpenConfigurationFile(QString::fromStdString(file), true));
+    w->Configuration->SetTitle("changed");
+    // The folder goes away under the open file: the save cannot even create its new file.
+    fs::remove_all(root_ / "gone");
+    messages_.clear();
+    answer_ = vistel::ui::mrYes;
+
+    EXPECT_FALSE(Close());
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].type, vistel::ui::DialogType::Error);
+    EXPECT_TRUE(messages_[1].text.contains(w->Translator.Text(QStringLiteral("ERROR_000")))) << messages_[1].text.toStdString();
+    ASSERT_EQ(HauptFenster, w);
+    EXPECT_FALSE(w->SaveSucceeded);
+    EXPECT_TRUE(w->CurrentFileName.isEmpty());
+    EXPECT_TRUE(w->Configuration->IsModified());
+    EXPECT_FALSE(fs::exists(file));
+    answer_ = vistel::ui::mrNo;
+    ASSERT_TRUE(Close());
+}
+
+TEST_F(MainWindowTest, AFileThatCannotBeOpenedLeavesTheOpenConfigurationAsItWas)
+{
+    const std::string good = WriteConfiguration("good.WQ3", "Good");
+    const std::string broken = root_ / "broken.WQ3";
+    Spit(broken, std::string(4095, '\0'));  // one byte short
+    THauptFenster* w = Start();
+    ASSERT_TRUE(w->OpenConfigurationFile(QString::fromStdString(good), true));
+    const QString name = w->CurrentFileName;
+    w->Configuration->SetTitle("changed");
+    w->Configuration->SaveUndoStep();
+    ASSERT_TRUE(w->Configuration->CanUndo());
+    messages_.clear();
+    answer_ = vistel::ui::mrNo;  // the save question: go on without saving
+
+    EXPECT_FALSE(w->OpenConfigurationFile(QString::fromStdString(broken), true));
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_TRUE(messages_[1].text.contains(QString::fromStdString(broken))) << messages_[1].text.toStdString();
+    EXPECT_TRUE(w->ConfigLoaded);
+    EXPECT_EQ(w->CurrentFileName, name);
+    EXPECT_EQ(w->Configuration->GetTitle(), "changed");
+    EXPECT_TRUE(w->Configuration->IsModified());
+    EXPECT_TRUE(w->Configuration->CanUndo());
+    ASSERT_TRUE(Close());
 }
 
 TEST_F(MainWindowTest, ComPortItemsAndThePortSetting)
@@ -452,6 +532,25 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsOpenedByTheStartTimer)
         ASSERT_TRUE(Close());
     }
     fs::current_path(workingFolder);
+}
+
+TEST_F(MainWindowTest, AFileThatCannotBeReadIsReportedAndDroppedFromTheRecentFiles)
+{
+    const std::string good = WriteConfiguration("good.WQ3", "Good");
+    const std::string broken = root_ / "broken.WQ3";
+    Spit(broken, std::string(4095, '\0'));  // one byte short
+    Spit(settings_, "[LastFiles]\nFile0=" + broken + "\nFile1=" + good + "\n");
+    THauptFenster* w = Start({QString::fromStdString(broken)});
+    w->show();
+    ASSERT_EQ(w->RecentFiles, QStringList({QString::fromStdString(broken), QString::fromStdString(good)}));
+    w->StartTimerTimer();
+    EXPECT_FALSE(w->ConfigLoaded);
+    EXPECT_TRUE(w->CurrentFileName.isEmpty());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].type, vistel::ui::DialogType::Error);
+    EXPECT_TRUE(messages_[0].text.contains(QString::fromStdString(broken))) << messages_[0].text.toStdString();
+    EXPECT_EQ(w->RecentFiles, QStringList({QString::fromStdString(good)}));
+    ASSERT_TRUE(Close());
 }
 
 TEST_F(MainWindowTest, PostedMessagesRunAfterThePosterReturned)
@@ -566,6 +665,17 @@ TEST_F(MainWindowTest, RegistryValuesHelpIndexAndPdfReader)
         }
         DestroyApplicationForms();
     }
+    {
+        SCOPED_TRACE("no registry key at all");
+        fs::remove(root_ / "registry/HKEY_LOCAL_MACHINE.reg");
+        Spit(settings_, "");
+        THauptFenster* w = Start();
+        EXPECT_EQ(w->OemId, "");
+        EXPECT_FALSE(w->MutingEnabled);
+        EXPECT_EQ(w->HelpFiles, QStringList({"f1=Hilfe.pdf"}));
+        EXPECT_EQ(w->PdfReaderState, 0);
+        DestroyApplicationForms();
+    }
     ::setenv("PATH", oldPath.c_str(), 1);
 }
 
@@ -581,6 +691,28 @@ TEST_F(MainWindowTest, TheFirstShowingFillsTheImageLists)
     EXPECT_GE(w->KonfigImageList.Count(), w->ImageListe.Count());
     EXPECT_EQ(w->KonfigImageList.Width(), 48);
     EXPECT_EQ(w->ImageListe.Image(0).width(), 24) << "a missing symbol file shows the unknown symbol";
+}
+
+TEST_F(MainWindowTest, SymbolBitmapsAreFoundWhateverTheCaseOfTheirNames)
+{
+    // The installation may spell the folder and the files otherwise than the program asks.
+    const std::string bitmaps = root_ / "prefix/share/vistel3/bitmaps";
+    fs::create_directories(bitmaps);
+    auto bitmap = [&](const char* name, QRgb colour) {
+        QImage image(24, 24, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromStdString(bitmaps + "/" + name), "BMP")) << name;
+    };
+    bitmap("unbekannt.BMP", qRgb(0, 0, 255));
+    bitmap("icon_0001.Bmp", qRgb(255, 0, 0));
+    bitmap("ICON_0001d.bmp", qRgb(0, 255, 0));
+    THauptFenster* w = Start();
+    w->show();
+    ASSERT_GT(w->ImageListe.Count(), 2);
+    ASSERT_GT(w->DisableImageList.Count(), 3);
+    EXPECT_EQ(w->ImageListe.Image(0).pixel(0, 0), qRgb(0, 0, 255)) << "a missing symbol shows the unknown one";
+    EXPECT_EQ(w->ImageListe.Image(1).pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(w->DisableImageList.Image(3).pixel(0, 0), qRgb(0, 255, 0));
 }
 
 TEST(ShippedFilesTest, TheNewConfigurationAndTheMasterSettings)
