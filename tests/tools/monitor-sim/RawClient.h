@@ -161,4 +161,33 @@ inline std::optional<FrameAnswer> ReadFrame(RawClient& c, int timeout_ms = 3000)
   return a;
 }
 
+// The simulator as a child process with the given options; it prints the device path
+// to use as its first line.
+struct SimProcess {
+  pid_t pid = -1;
+  std::string path;
+};
+
+inline SimProcess SpawnSimulator(std::vector<const char*> options) {
+  SimProcess sp;
+  int out[2];
+  if (::pipe(out) != 0) return sp;
+  options.insert(options.begin(), MONITOR_SIM_EXE);
+  options.push_back(nullptr);
+  sp.pid = ::fork();
+  if (sp.pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::execv(MONITOR_SIM_EXE, const_cast<char* const*>(options.data()));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  char c;
+  while (sp.pid > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') sp.path += c;
+  ::close(out[0]);
+  return sp;
+}
+
 }  // namespace simtest
+

@@ -394,23 +394,10 @@ TEST_F(MonitorSimAdapter, ByteTimeAppliesToFrames) {
 }
 
 TEST(MonitorSimAdapterProcess, CommandLineSelectsTheAdapter) {
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::execl(MONITOR_SIM_EXE, MONITOR_SIM_EXE, "--dialect", "adapter", "--frame-garbage", "1",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  std::string path;
-  char c;
-  while (::read(out[0], &c, 1) == 1 && c != '\n') path += c;
-  ::close(out[0]);
+  const simtest::SimProcess child = simtest::SpawnSimulator({"--dialect", "adapter", "--frame-garbage", "1"});
+  const pid_t pid = child.pid;
+  const std::string& path = child.path;
+  ASSERT_GT(pid, 0);
   ASSERT_FALSE(path.empty());
   {
     RawClient client(path);
