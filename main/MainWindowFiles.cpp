@@ -1,0 +1,354 @@
+#include "THauptFenster.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <map>
+
+#include "Asitools.h"
+#include "Database.h"
+#include "Folders.h"
+#include "Form.h"
+#include "IniFile.h"
+#include "LanguageDatabase.h"
+#include "MonitorStatus.h"
+#include "OASiKonfiguration.h"
+#include "Opener.h"
+#include "Registry.h"
+#include "TDatenDlg.h"
+#include "TPASSDLG.h"
+#include "TProgressDlg.h"
+#include "UpdateManager.h"
+
+#include "MainWindowCommon.h"
+
+using namespace mainwindow;
+using vistel::settings::IniFile;
+
+namespace {
+
+// "desc (*.WQ3)|*.WQ3|..." of the texts to Qt's "desc (*.WQ3 *.wq3);;...".
+QString FileFilter(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const int paren = description.indexOf(QLatin1Char('('));
+        if (paren > 0)
+            description = description.left(paren).trimmed();
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            patterns << p.trimmed();
+            if (p.trimmed().toLower() != p.trimmed())
+                patterns << p.trimmed().toLower();  // Linux names keep their case
+        }
+        filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------
+// Files
+
+int THauptFenster::AskSaveChanges()
+{
+    if (!ConfigLoaded || !Configuration || !Configuration->IsModified())
+        return vistel::ui::mrNo;
+    const int answer = Translator.MessageDialog(Translator.Text(QStringLiteral("TEXT_007")),
+                                                vistel::ui::DialogType::Custom, vistel::ui::mbYesNoCancel);
+    if (answer == vistel::ui::mrYes) {
+        FileSave();
+        return SaveSucceeded ? vistel::ui::mrYes : vistel::ui::mrCancel;
+    }
+    return answer == vistel::ui::mrNo ? vistel::ui::mrNo : vistel::ui::mrCancel;
+}
+
+bool THauptFenster::LoadConfigurationFromFile(const QString& fileName)
+{
+    // The model reads into the open configuration only when the whole file is good, so a
+    // failed open leaves it as it was.
+    const bool loaded = Configuration->ReadConfigurationFile(Path(fileName)) == OASiKonfiguration::kResultOk;
+    if (loaded) {
+        CurrentOutputMode = 0;
+        const QList<QMdiSubWindow*> windows = MdiArea->subWindowList(QMdiArea::CreationOrder);
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+            delete *it;
+        WorkingWindows.clear();
+        CurrentFileName = fileName;
+        SetLoaded(true);
+    }
+    return loaded;
+}
+
+bool THauptFenster::OpenConfigurationFile(const QString& name, bool check)
+{
+    (void)check;  // the configuration check of an opened file comes with the check itself
+    if (name.isEmpty() || !Configuration)
+        return false;
+    // A name relative to the working folder (the command line) must still name the file at
+    // the next start, when it comes from the recent-file list.
+    const QString fileName = QFileInfo(name).absoluteFilePath();
+    dialogFolder_ = QFileInfo(fileName).absolutePath();
+    // Cancel in the save question is no failure of the file: nothing changes.
+    if (AskSaveChanges() == vistel::ui::mrCancel)
+        return false;
+    if (!LoadConfigurationFromFile(fileName)) {
+        QString text = Translator.Text(QStringLiteral("ERROR_015"));
+        text.replace(QStringLiteral("%s"), fileName);
+        Translator.MessageDialog(text, vistel::ui::DialogType::Error, vistel::ui::mbOK);
+        RemoveRecentFile(fileName);
+        return false;
+    }
+    UpdateTitle();
+    AddRecentFile();
+    Configuration->ClearUndo();
+    Configuration->SaveUndoStep();
+    return true;
+}
+
+void THauptFenster::FileOpen()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = FileFilter(Translator.Text(QStringLiteral("TEXT_054"))).split(QStringLiteral(";;"));
+    dialog.setNameFilters(filters);
+    if (filters.size() > 1)
+        dialog.selectNameFilter(filters[1]);
+    dialog.setDefaultSuffix(QStringLiteral("WQ3"));
+    if (!dialogFolder_.isEmpty())
+        dialog.setDirectory(dialogFolder_);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    SetDiagnosisMode(false);
+    OpenConfigurationFile(dialog.selectedFiles().first(), true);
+}
+
+void THauptFenster::FileSave()
+{
+    if (!Configuration)
+        return;
+    // Files are written as ".WQ3" only; any other name goes through save-as. Linux names
+    // keep their case, so "x.wq3" counts as such a file too.
+    if (CurrentFileName.isEmpty() || QFileInfo(CurrentFileName).suffix().compare(QLatin1String("WQ3"), Qt::CaseInsensitive) != 0) {
+        FileSaveAs();
+        return;
+    }
+    const int result = Configuration->WriteConfigurationFile(Path(CurrentFileName));
+    SaveSucceeded = result == OASiKonfiguration::kResultOk;
+    if (!SaveSucceeded) {
+        // The model leaves the message to its caller; a save that fails in silence looks done.
+        Configuration->ReportResult(result);
+        CurrentFileName.clear();
+    }
+    UpdateTitle();
+    AddRecentFile();
+}
+
+void THauptFenster::FileSaveAs()
+{
+    if (!Configuration)
+        return;
+    QString proposal;
+    if (!CurrentFileName.isEmpty()) {
+        const QFileInfo info(CurrentFileName);
+        dialogFolder_ = info.absolutePath();
+        proposal = info.completeBaseName() + QStringLiteral(".WQ3");
+    }
+    SaveSucceeded = false;
+    for (;;) {
+        QFileDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("SaveDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(FileFilter(Translator.Text(QStringLiteral("TEXT_050"))).split(QStringLiteral(";;")));
+        dialog.setDefaultSuffix(QStringLiteral("WQ3"));
+        if (!dialogFolder_.isEmpty())
+            dialog.setDirectory(dialogFolder_);
+        dialog.selectFile(proposal);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        const QString chosen = dialog.selectedFiles().first();
+        const QFileInfo info(chosen);
+        const QString target = info.suffix().compare(QLatin1String("WQ3"), Qt::CaseInsensitive) == 0
+                                   ? chosen
+                                   : info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".WQ3");
+        // The dialog asked about overwriting the name it showed; a changed name it has not
+        // asked about goes back to it.
+        if (target != chosen && QFileInfo::exists(target)) {
+            proposal = QFileInfo(target).fileName();
+            dialogFolder_ = info.absolutePath();
+            continue;
+        }
+        CurrentFileName = target;
+        break;
+    }
+    FileSave();
+}
+
+void THauptFenster::LastFileItemClick(QAction* item)
+{
+    const QString file = item->data().toString();
+    if (file.isEmpty())
+        return;
+    SetDiagnosisMode(false);
+    OpenConfigurationFile(file, true);
+}
+
+void THauptFenster::AddRecentFile()
+{
+    if (CurrentFileName.isEmpty())
+        return;
+    for (int i = 0; i < RecentFiles.size(); ++i)
+        if (RecentFiles[i].compare(CurrentFileName, Qt::CaseInsensitive) == 0) {
+            RecentFiles.removeAt(i);
+            break;
+        }
+    while (RecentFiles.size() >= kMaxRecentFiles)
+        RecentFiles.removeLast();
+    RecentFiles.prepend(CurrentFileName);
+    UpdateRecentFileMenu();
+}
+
+void THauptFenster::RemoveRecentFile(const QString& fileName)
+{
+    for (int i = 0; i < RecentFiles.size(); ++i)
+        if (RecentFiles[i].compare(fileName, Qt::CaseInsensitive) == 0) {
+            RecentFiles.removeAt(i);
+            UpdateRecentFileMenu();
+            return;
+        }
+}
+
+void THauptFenster::UpdateRecentFileMenu()
+{
+    for (int i = 0; i < static_cast<int>(fileItems_.size()); ++i) {
+        QAction* item = fileItems_[i];
+        if (i < RecentFiles.size()) {
+            QString shown = RecentFiles[i];
+            shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            item->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+            item->setData(RecentFiles[i]);
+            item->setVisible(true);
+        } else {
+            item->setVisible(false);
+            item->setData(QVariant());
+        }
+    }
+    fileSeparator_->setVisible(!RecentFiles.isEmpty());
+}
+
+void THauptFenster::UpdateTitle()
+{
+    QString caption = BaseCaption;
+    if (Configuration)
+        caption += QStringLiteral(" - [") + QString::fromLatin1(Configuration->GetTitle()) + QLatin1Char(']');
+    caption += QStringLiteral(" - [") + CurrentFileName + QLatin1Char(']');
+    setWindowTitle(caption);
+}
+
+void THauptFenster::SetLoaded(bool loaded)
+{
+    ConfigLoaded = loaded;
+    const bool on = IsDiagnoseTicked();
+    for (const char* name : {"FileSaveItem", "FileSaveAsItem"})
+        Item(QLatin1String(name))->setEnabled(loaded && !on);
+    for (const char* name : {"SaveButton", "SaveAsButton"})
+        Button(QLatin1String(name))->setEnabled(loaded && !on);
+}
+
+void THauptFenster::LoadDeviceBitmaps()
+{
+    const std::string bitmaps = vistel::folders::FindIgnoringCase(Path(::ProgramFolder), "BITMAPS");
+    auto load = [&](const QString& name) {
+        QImage image;
+        if (!bitmaps.empty()) {
+            const std::string file = vistel::folders::FindIgnoringCase(bitmaps, Utf8(name));
+            if (!file.empty())
+                image.load(FromPath(file));
+        }
+        return image;
+    };
+    const QImage background = load(QStringLiteral("BackGround.BMP"));
+    if (!background.isNull()) {
+        BackGroundImage->setPixmap(QPixmap::fromImage(background));
+        BackGroundImage->setGeometry(MdiArea->rect());
+        BackGroundImage->show();
+        BackGroundImage->lower();
+    }
+    QImage unknown = load(QStringLiteral("UNBEKANNT.bmp"));
+    if (unknown.isNull()) {
+        unknown = QImage(ImageListe.Width(), ImageListe.Height(), QImage::Format_RGB32);
+        unknown.fill(Qt::white);
+    }
+    ImageListe.Clear();
+    DisableImageList.Clear();
+    const int last = DatenDlg ? DatenDlg->GetMaxIconIndex() : 0;
+    for (int i = 0; i <= last; ++i) {
+        QImage current = load(QString::asprintf("ICON_%04d.bmp", i));
+        if (current.isNull())
+            current = unknown;
+        ImageListe.Add(current);
+        // A missing variant repeats the last image loaded, so symbol i keeps 3i to 3i + 2.
+        for (const char* suffix : {"D", "G", "R"}) {
+            const QImage variant = load(QString::asprintf("ICON_%04d%s.bmp", i, suffix));
+            if (!variant.isNull())
+                current = variant;
+            DisableImageList.Add(current);
+        }
+    }
+    const QImage andSymbol = load(QStringLiteral("AND.bmp"));
+    ImageListe.Add(andSymbol.isNull() ? unknown : andSymbol);
+}
+
+void THauptFenster::LoadHelpIndex()
+{
+    HelpFiles.clear();
+    for (QStringList& list : HelpDestinations)
+        list.clear();
+    const std::string help = vistel::folders::FindIgnoringCase(Path(::ProgramFolder), "HELP");
+    if (help.empty())
+        return;
+    const std::string index =
+        vistel::folders::FindIgnoringCase(help, OemId == QLatin1String("KORVA") ? "HELP_M.INI" : "HELP.INI");
+    if (index.empty())
+        return;
+    const IniFile ini(index);
+    for (const auto& [key, value] : ini.ReadSectionValues("files"))
+        HelpFiles << FromUtf8(key) + QLatin1Char('=') + FromUtf8(value);
+    for (std::size_t n = 0; n < HelpDestinations.size(); ++n)
+        for (const auto& [key, value] : ini.ReadSectionValues("destinations_" + std::to_string(n)))
+            HelpDestinations[n] << FromUtf8(key) + QLatin1Char('=') + FromUtf8(value);
+}
+
