@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test through ctest;
-# then builds the core again with AddressSanitizer and UBSan and runs its tests.
+# then builds the core again with AddressSanitizer and UBSan and runs its tests, and
+# replays the fuzz targets' saved inputs in a clang build with libFuzzer (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -19,4 +20,10 @@ if [ "${VISTEL_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake --build build-sanitize -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L core --timeout 300
+fi
+
+# The fuzz targets' saved inputs once more, in the clang build with libFuzzer, where clang
+# is installed; the replays above already ran them through GCC.
+if [ "${VISTEL_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null 2>&1; then
+  VISTEL_JOBS="$jobs" tools/fuzz.sh --replay
 fi

@@ -282,6 +282,9 @@ int OASiKonfiguration::ReadConfigurationFile(const std::string& fileName)
     std::memcpy(m_image.data(), scratch->data(), image::kSize);
     TakeOverLoadedImage();
     RebuildSlaveTable();
+    // The conversion summed the tables as the file had them; the rebuild may have changed them.
+    if (layout == 1)
+        StoreCrc(m_image, image::kCrcLengthLayout2);
     MarkSaved();
     return kResultOk;
 }

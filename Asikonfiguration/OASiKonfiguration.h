@@ -16,6 +16,8 @@
 #include "StStatus.h"
 #include "UndoManager.h"
 
+class IConfigCheckHost;
+
 // Filled by the diagnosis reader.
 struct DiagnosisStatusBlock {
     std::uint8_t bytes[160];
@@ -277,6 +279,15 @@ public:
     int GetDeviceState(const DeviceRecord* record) const;
     int GetSignalState(int signal) const;
 
+    // --- Configuration check ---------------------------------------------------------
+    // One line per finding into `memo` (cleared first; none: silent). 7 with findings, else 0.
+    int CheckConfiguration(std::vector<std::string>* memo = nullptr);
+    // Adds the line of finding `number` (`address`: the slave-table findings) and fails the run.
+    void ReportCheckError(int number, int address = -1);
+    // Texts, kind texts, catalogue rows and the muting setting of the check. Without one the
+    // model host serves when it implements the interface too.
+    void SetCheckHost(const IConfigCheckHost* host) { m_checkHost = host; }
+
     // --- Undo ------------------------------------------------------------------------
     void ClearUndo();
     void SaveUndoStep();
@@ -289,6 +300,7 @@ public:
 
 private:
     friend struct OASiKonfigurationTestAccess;
+    friend class ConfigCheck;
 
     struct AsiOutputCache {
         std::int32_t address = 0;
@@ -353,6 +365,8 @@ private:
     int m_checkSlot = -1;
     DeviceRecord* m_checkDevice = nullptr;
     std::vector<std::string>* m_checkMemo = nullptr;
+    const IConfigCheckHost* m_checkHost = nullptr;
+    bool m_checkFailed = false;
 
     bool m_legacyTarget = false;
     std::uint8_t m_enhancedRange = 1;       // one byte: undo covers it with the image

@@ -24,29 +24,59 @@ constexpr int kSelectedImageRole = Qt::UserRole + 2;
 
 struct DesignNode {
     const char* text;
+    const char* key;  // text key of the group in the table "trans"
     int image;
     int selectedImage;
     int parent;  // -1: a root
 };
 
-// The group nodes of the form's design; the language service translates them by
-// "TV_AUSWAHL_<n>" (roots) and "ICON_%04d" of their image (the two-channel subgroups).
+// The group nodes of the form's design. The roots' keys are "TV_AUSWAHL_<n>" by their place
+// in this full catalogue; the two-channel subgroups have keys of their own, since two of them
+// share a pictogram.
 const DesignNode kDesignNodes[TDatenDlg::kGroupNodeCount] = {
-    {"Überwachungsbausteine", 0, 1, -1},
-    {"zweikanalig zwangsgeführt", 6, 6, 0},
-    {"zweikanalig abhängig", 7, 7, 0},
-    {"zweikanalig abhängig mit Entprellung", 46, 46, 0},
-    {"zweikanalig abhängig mit Türschwingungstoleranz", 46, 46, 0},
-    {"zweikanlig bedingt abhängig", 47, 47, 0},
-    {"zweikanalig unabhängig", 11, 11, 0},
-    {"Verknüpfungsbausteine", 0, 1, -1},
-    {"Muting-Bausteine", 1, 1, -1},
-    {"EDM-Bausteine", 1, 1, -1},
-    {"Start-Bausteine", 0, 1, -1},
-    {"Ausgabe-Bausteine", 0, 0, -1},
-    {"Diagnose-Bausteine", 0, 0, -1},
-    {"Systembausteine", 0, 0, -1},
-    {"Anwenderbausteine", 1, 1, -1},
+    {"Überwachungsbausteine", "TV_AUSWAHL_0", 0, 1, -1},
+    {"zweikanalig zwangsgeführt", "TV_AUSWAHL_0_0", 6, 6, 0},
+    {"zweikanalig abhängig", "TV_AUSWAHL_0_1", 7, 7, 0},
+    {"zweikanalig abhängig mit Entprellung", "TV_AUSWAHL_0_2", 46, 46, 0},
+    {"zweikanalig abhängig mit Türschwingungstoleranz", "TV_AUSWAHL_0_3", 46, 46, 0},
+    {"zweikanlig bedingt abhängig", "TV_AUSWAHL_0_4", 47, 47, 0},
+    {"zweikanalig unabhängig", "TV_AUSWAHL_0_5", 11, 11, 0},
+    {"Verknüpfungsbausteine", "TV_AUSWAHL_1", 0, 1, -1},
+    {"Muting-Bausteine", "TV_AUSWAHL_2", 1, 1, -1},
+    {"EDM-Bausteine", "TV_AUSWAHL_3", 1, 1, -1},
+    {"Start-Bausteine", "TV_AUSWAHL_4", 0, 1, -1},
+    {"Ausgabe-Bausteine", "TV_AUSWAHL_5", 0, 0, -1},
+    {"Diagnose-Bausteine", "TV_AUSWAHL_6", 0, 0, -1},
+    {"Systembausteine", "TV_AUSWAHL_7", 0, 0, -1},
+    {"Anwenderbausteine", "TV_AUSWAHL_8", 1, 1, -1},
+};
+
+// A group node shows the text of its own key in the current language, whatever text it is
+// given: the language service numbers the roots as the device library shows them (leaving
+// out the groups the library drops, while this tree keeps all of them) and names subgroups
+// by their pictogram. A key without a text lets the given text stand.
+class CatalogueGroupNode : public QTreeWidgetItem {
+public:
+    CatalogueGroupNode(const QString& key, const std::function<QString(const QString&)>& lookup)
+        : key_(key), lookup_(lookup) {}
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole) && lookup_) {
+            const QString text = lookup_(key_);
+            if (!text.isEmpty() && text != key_) {
+                QTreeWidgetItem::setData(column, role, text);
+                return;
+            }
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+    // The design text, as the form starts with it.
+    void SetDesignText(const QString& text) { QTreeWidgetItem::setData(0, Qt::DisplayRole, text); }
+
+private:
+    QString key_;
+    const std::function<QString(const QString&)>& lookup_;
 };
 
 enum GroupNode {
@@ -156,9 +186,12 @@ TDatenDlg::~TDatenDlg()
 void TDatenDlg::CreateDesignNodes()
 {
     for (const DesignNode& design : kDesignNodes) {
-        QTreeWidgetItem* node = design.parent < 0 ? new QTreeWidgetItem(tvAuswahl_)
-                                                  : new QTreeWidgetItem(groupNodes_[design.parent]);
-        node->setText(0, QString::fromUtf8(design.text));
+        auto* node = new CatalogueGroupNode(QLatin1String(design.key), options_.text);
+        node->SetDesignText(QString::fromUtf8(design.text));
+        if (design.parent < 0)
+            tvAuswahl_->addTopLevelItem(node);
+        else
+            groupNodes_[design.parent]->addChild(node);
         vistel::ui::SetImageIndex(node, design.image);
         node->setData(0, kSelectedImageRole, design.selectedImage);
         groupNodes_.push_back(node);

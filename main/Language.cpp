@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -62,6 +64,7 @@ Translate::Translate(const vistel::db::Database& database) : database_(database)
 
 Translate::~Translate()
 {
+    if (qtTranslator_) QCoreApplication::removeTranslator(qtTranslator_.get());
     if (GlobalTranslator == this) GlobalTranslator = nullptr;
 }
 
@@ -353,6 +356,7 @@ void Translate::SetLanguage(const QString& itemName, QWidget* form)
     if (form && form->objectName() == QLatin1String("HauptFenster")) {
         languageCode_ = CodeOfItem(itemName);
         if (SetLanguageFolders) SetLanguageFolders(languageCode_);
+        InstallQtTranslations(languageCode_);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (TranslateAll)
@@ -361,6 +365,21 @@ void Translate::SetLanguage(const QString& itemName, QWidget* form)
         DefaultTranslateAll();
     if (ShowApplicationHint) ShowApplicationHint(QString());
     QApplication::restoreOverrideCursor();
+}
+
+void Translate::InstallQtTranslations(const QString& code)
+{
+    if (qtTranslator_) {
+        QCoreApplication::removeTranslator(qtTranslator_.get());
+        qtTranslator_.reset();
+    }
+    // Qt speaks English by itself; "qt_<code>" gathers the catalogues of every Qt module.
+    if (code.isEmpty() || code.compare(QLatin1String("EN"), Qt::CaseInsensitive) == 0) return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qt_") + code.toLower(), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(translator.get());
+    qtTranslator_ = std::move(translator);
 }
 
 void Translate::LanguageItemClick(QAction* item, QWidget* mainWindow)

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 #include "MessageBox.h"
 #include "TextKey.h"
@@ -15,6 +16,7 @@ class OASiKonfiguration;
 class QAction;
 class QMenu;
 class QObject;
+class QTranslator;
 class QTreeWidget;
 class QWidget;
 
@@ -78,6 +80,11 @@ public:
     // Tells which catalogue groups are shown (default: neither muting nor enhanced range).
     std::function<CatalogueOptions()> CatalogueState;
 
+    // Qt's own texts (file, print and colour dialogs, standard buttons) for a language code:
+    // Qt's translation catalogue of that language when it is installed, else Qt's English.
+    void InstallQtTranslations(const QString& code);
+    bool HasQtTranslations() const { return qtTranslator_ != nullptr; }
+
     QString LanguageCode() const { return languageCode_; }
     int SelectedColumn() const { return selectedColumn_; }
     int TransColumnCount() const { return transColumns_.size(); }
@@ -106,6 +113,7 @@ private:
     OASiKonfiguration* model_ = nullptr;
     int selectedColumn_ = 1;
     QString selectedLanguage_;  // field name of the selected column
+    std::unique_ptr<QTranslator> qtTranslator_;  // installed in the application while set
 };
 
 // The one instance, from the end of its constructor to its destructor.

@@ -231,7 +231,7 @@ void THauptFenster::AddRecentFile()
     if (CurrentFileName.isEmpty())
         return;
     for (int i = 0; i < RecentFiles.size(); ++i)
-        if (RecentFiles[i].compare(CurrentFileName, Qt::CaseInsensitive) == 0) {
+        if (SameFile(RecentFiles[i], CurrentFileName)) {
             RecentFiles.removeAt(i);
             break;
         }
@@ -244,7 +244,7 @@ void THauptFenster::AddRecentFile()
 void THauptFenster::RemoveRecentFile(const QString& fileName)
 {
     for (int i = 0; i < RecentFiles.size(); ++i)
-        if (RecentFiles[i].compare(fileName, Qt::CaseInsensitive) == 0) {
+        if (SameFile(RecentFiles[i], fileName)) {
             RecentFiles.removeAt(i);
             UpdateRecentFileMenu();
             return;

@@ -46,17 +46,40 @@
 #include "TDatenDlg.h"
 #include "TPASSDLG.h"
 #include "TProgressDlg.h"
+#include "ToolGlyphs.h"
 #include "UpdateManager.h"
 
 #include "MainWindowCommon.h"
+#include "MainWindowStatusPanel.h"
 
 using namespace mainwindow;
 
-namespace {
-
-QIcon StandardIcon(QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); }
-
-}  // namespace
+QIcon THauptFenster::ToolGlyph(const QString& command)
+{
+    // The glyph files drawn by the build come first; a build tree or an installation
+    // without them still gets the same drawings.
+    QImage glyph;
+    const std::string bitmaps = vistel::folders::FindIgnoringCase(Path(::ProgramFolder), "BITMAPS");
+    if (!bitmaps.empty()) {
+        const std::string file = vistel::folders::FindIgnoringCase(bitmaps, Utf8(toolglyphs::FileName(command)));
+        if (!file.empty())
+            glyph.load(FromPath(file));
+    }
+    QIcon icon;
+    if (glyph.isNull()) {
+        for (int size : {toolglyphs::kSize, 2 * toolglyphs::kSize}) {
+            const QImage drawn = toolglyphs::Draw(command, size);
+            if (drawn.isNull())
+                return icon;
+            icon.addPixmap(QPixmap::fromImage(drawn), QIcon::Normal);
+            icon.addPixmap(QPixmap::fromImage(toolglyphs::Disabled(drawn)), QIcon::Disabled);
+        }
+        return icon;
+    }
+    icon.addPixmap(QPixmap::fromImage(glyph), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(toolglyphs::Disabled(glyph)), QIcon::Disabled);
+    return icon;
+}
 
 void THauptFenster::CreateComponents()
 {
@@ -112,7 +135,7 @@ void THauptFenster::CreateComponents()
     StatusLine->setSizeGripEnabled(true);
     const int widths[3] = {250, 140, 400};
     for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(StatusLine);
+        auto* panel = new StatusPanel(StatusLine);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
@@ -135,6 +158,7 @@ void THauptFenster::CreateComponents()
 
     CreateMenus();
     CreateToolBar();
+    ConnectTreeCommands();
 
     // F5 refreshes every view.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -335,41 +359,37 @@ void THauptFenster::CreateToolBar()
     SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
     SpeedBar->setMovable(false);
     SpeedBar->setIconSize(QSize(20, 20));
-    AddButton("NewButton", QStringLiteral("Neue Konfiguration erstellen"), StandardIcon(QStyle::SP_FileIcon));
-    connect(AddButton("OpenButton", QStringLiteral("Konfigurationsdatei öffnen"), StandardIcon(QStyle::SP_DialogOpenButton)),
+    AddButton("NewButton", QStringLiteral("Neue Konfiguration erstellen"), ToolGlyph(QStringLiteral("NewButton")));
+    connect(AddButton("OpenButton", QStringLiteral("Konfigurationsdatei öffnen"), ToolGlyph(QStringLiteral("OpenButton"))),
             &QToolButton::clicked, this, &THauptFenster::FileOpen);
     Button(QStringLiteral("OpenButton"))->setEnabled(true);
-    connect(AddButton("SaveButton", QStringLiteral("Konfiguration speichern"), StandardIcon(QStyle::SP_DialogSaveButton)),
+    connect(AddButton("SaveButton", QStringLiteral("Konfiguration speichern"), ToolGlyph(QStringLiteral("SaveButton"))),
             &QToolButton::clicked, this, &THauptFenster::FileSave);
-    connect(AddButton("SaveAsButton", QStringLiteral("Konfiguration unter einem neuen Namen speichern"),
-                      StandardIcon(QStyle::SP_DriveFDIcon)),
+    connect(AddButton("SaveAsButton", QStringLiteral("Konfiguration unter einem neuen Namen speichern"), ToolGlyph(QStringLiteral("SaveAsButton"))),
             &QToolButton::clicked, this, &THauptFenster::FileSaveAs);
-    AddButton("PrintButton", QStringLiteral("Aktives Fenster als Grafik drucken"), StandardIcon(QStyle::SP_FileDialogContentsView));
+    AddButton("PrintButton", QStringLiteral("Aktives Fenster als Grafik drucken"), ToolGlyph(QStringLiteral("PrintButton")));
     SpeedBar->addSeparator();
-    AddButton("UndoButton", QStringLiteral("Letzte Änderung rückgängig machen"), StandardIcon(QStyle::SP_ArrowBack));
-    AddButton("RedoButton", QStringLiteral("Rückgängig gemachte Änderung wiederherstellen"),
-              StandardIcon(QStyle::SP_ArrowForward));
+    AddButton("UndoButton", QStringLiteral("Letzte Änderung rückgängig machen"), ToolGlyph(QStringLiteral("UndoButton")));
+    AddButton("RedoButton", QStringLiteral("Rückgängig gemachte Änderung wiederherstellen"), ToolGlyph(QStringLiteral("RedoButton")));
     SpeedBar->addSeparator();
-    AddButton("CheckButton", QStringLiteral("Konfiguration überprüfen"), StandardIcon(QStyle::SP_DialogApplyButton));
-    AddButton("MonitorButton", QStringLiteral("Monitor- und Businformationen bearbeiten"), StandardIcon(QStyle::SP_ComputerIcon));
-    AddButton("DeviceIndexButton", QStringLiteral("Diagnoseindizes der Bausteine zuordnen"),
-              StandardIcon(QStyle::SP_FileDialogListView));
-    AddButton("AnzeigeButton", QStringLiteral("Anzeige der Bausteine einstellen"), StandardIcon(QStyle::SP_FileDialogDetailedView));
+    AddButton("CheckButton", QStringLiteral("Konfiguration überprüfen"), ToolGlyph(QStringLiteral("CheckButton")));
+    AddButton("MonitorButton", QStringLiteral("Monitor- und Businformationen bearbeiten"), ToolGlyph(QStringLiteral("MonitorButton")));
+    AddButton("DeviceIndexButton", QStringLiteral("Diagnoseindizes der Bausteine zuordnen"), ToolGlyph(QStringLiteral("DeviceIndexButton")));
+    AddButton("AnzeigeButton", QStringLiteral("Anzeige der Bausteine einstellen"), ToolGlyph(QStringLiteral("AnzeigeButton")));
     SpeedBar->addSeparator();
-    QToolButton* diagnose = AddButton("DiagnoseButton", QStringLiteral("Diagnose"), StandardIcon(QStyle::SP_BrowserReload));
+    QToolButton* diagnose = AddButton("DiagnoseButton", QStringLiteral("Diagnose"), ToolGlyph(QStringLiteral("DiagnoseButton")));
     diagnose->setCheckable(true);
-    QToolButton* startStop = AddButton("StartStopButton", QStringLiteral("Onlinebetrieb des Sicherheitsmonitors aktivieren"),
-                                       StandardIcon(QStyle::SP_MediaPlay));
+    QToolButton* startStop = AddButton("StartStopButton", QStringLiteral("Onlinebetrieb des Sicherheitsmonitors aktivieren"), ToolGlyph(QStringLiteral("StartStopButton")));
     startStop->setProperty("Tag", 1);
     SpeedBar->addSeparator();
-    AddButton("WindowNewButton", QStringLiteral("Standardfenster anzeigen"), StandardIcon(QStyle::SP_TitleBarNormalButton));
-    AddButton("CascadeButton", QStringLiteral("Fenster überlappend anordnen"), StandardIcon(QStyle::SP_TitleBarMaxButton));
-    AddButton("TileHorizontalButton", QStringLiteral("Fenster übereinander anordnen"), StandardIcon(QStyle::SP_ToolBarVerticalExtensionButton));
-    AddButton("TileVerticalButton", QStringLiteral("Fenster nebeneinander anordnen"), StandardIcon(QStyle::SP_ToolBarHorizontalExtensionButton));
-    AddButton("ZoomInButton", QStringLiteral("Schaltplan vergrößern"), StandardIcon(QStyle::SP_ArrowUp));
-    AddButton("ZoomOutButton", QStringLiteral("Schaltplan verkleinern"), StandardIcon(QStyle::SP_ArrowDown));
+    AddButton("WindowNewButton", QStringLiteral("Standardfenster anzeigen"), ToolGlyph(QStringLiteral("WindowNewButton")));
+    AddButton("CascadeButton", QStringLiteral("Fenster überlappend anordnen"), ToolGlyph(QStringLiteral("CascadeButton")));
+    AddButton("TileHorizontalButton", QStringLiteral("Fenster übereinander anordnen"), ToolGlyph(QStringLiteral("TileHorizontalButton")));
+    AddButton("TileVerticalButton", QStringLiteral("Fenster nebeneinander anordnen"), ToolGlyph(QStringLiteral("TileVerticalButton")));
+    AddButton("ZoomInButton", QStringLiteral("Schaltplan vergrößern"), ToolGlyph(QStringLiteral("ZoomInButton")));
+    AddButton("ZoomOutButton", QStringLiteral("Schaltplan verkleinern"), ToolGlyph(QStringLiteral("ZoomOutButton")));
     SpeedBar->addSeparator();
-    AddButton("HelpButton", QStringLiteral("Hilfethemen anzeigen"), StandardIcon(QStyle::SP_DialogHelpButton));
-    AddButton("HelpAboutButton", QStringLiteral("Informationen über das Programm"), StandardIcon(QStyle::SP_MessageBoxInformation));
+    AddButton("HelpButton", QStringLiteral("Hilfethemen anzeigen"), ToolGlyph(QStringLiteral("HelpButton")));
+    AddButton("HelpAboutButton", QStringLiteral("Informationen über das Programm"), ToolGlyph(QStringLiteral("HelpAboutButton")));
 }
 

@@ -188,7 +188,9 @@ void THauptFenster::ReadSettings()
         if (!ini.ValueExists("LastFiles", key))
             continue;
         const QString file = FromUtf8(ini.ReadString("LastFiles", key, {}));
-        if (file.isEmpty() || RecentFiles.contains(file, Qt::CaseInsensitive) || RecentFiles.size() >= kMaxRecentFiles)
+        const bool listed =
+            std::any_of(RecentFiles.cbegin(), RecentFiles.cend(), [&](const QString& f) { return SameFile(f, file); });
+        if (file.isEmpty() || listed || RecentFiles.size() >= kMaxRecentFiles)
             continue;
         RecentFiles << file;
     }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,12 +17,14 @@
 #include "AsiToolsHost.h"
 #include "ImageList.h"
 #include "Language.h"
+#include "MainWindowTrees.h"
 #include "ModelHost.h"
 #include "SerialPorts.h"
 
 class OASiKonfiguration;
 class UpdateManager;
 class TDatenDlg;
+class TDeviceDlg;
 class QAction;
 class QActionGroup;
 class QFileDialog;
@@ -133,9 +136,9 @@ public:
     QStringList HelpFiles;                      // "filekey=document"
     QTreeWidgetItem* PopupNode = nullptr;
     QTreeWidgetItem* SelectedNode = nullptr;
-    QTreeWidget* SelectedTree = nullptr;
+    QPointer<QTreeWidget> SelectedTree;  // a tree may go while it is remembered
     QTreeWidgetItem* ClipboardNode = nullptr;
-    QTreeWidget* ClipboardTree = nullptr;
+    QPointer<QTreeWidget> ClipboardTree;
     QAction* LastMonitorItem = nullptr;
     bool SaveSucceeded = false;
     bool ConfigLoaded = false;
@@ -168,6 +171,9 @@ public:
     // The menu item of a component name; none when the window has no such item.
     QAction* Item(const QString& name) const;
     QToolButton* Button(const QString& name) const;
+    // The tool-bar glyph of a command (a tool button's name, or "StopButton"), with its
+    // disabled look; an empty icon for a name without one.
+    static QIcon ToolGlyph(const QString& command);
     QMenu* LanguageMenu() const { return languageMenu_; }
     QMenu* ComPortMenu() const { return comPortMenu_; }
     asi::CASITools* Tools() const;
@@ -221,6 +227,70 @@ public:
     // entered and lives another five minutes; otherwise the password window asks. None
     // when the user cancels.
     std::optional<QString> EnterPassword(bool checkLength);
+
+    // --- Tree services: every tree of the program -------------------------------------------
+    // Label of a block's node; `underParent` for an input under another node, `multiLine`
+    // puts each part on its own line. Empty without record or name record.
+    QString GetDeviceNodeText(const DeviceRecord* record, const DeviceNameRecord* name, bool underParent,
+                              bool multiLine) const;
+    QString GetDeviceKindText(int symbol, const DeviceRecord* record) const;
+    // Forwards to the device library window; neutral answers while there is none.
+    int GetIconKeyOfType(int type) const;
+    OTreeNodeData* GetSystemEntry(int value) const;
+    QTreeWidgetItem* AddUserBlock(OTreeNodeData* payload);
+    void DeleteUserBlock(QTreeWidgetItem* entry);
+    QTreeWidgetItem* FindUserBlock(const DeviceRecord* record) const;
+    void UpdateUserBlockIcon(QTreeWidgetItem* entry);
+    void ShiftUserBlock(const DeviceRecord* record, int step);
+    void ClearShiftMarks();
+    // A block's node under `parent` (none: a root of `tree`) with its symbol and, for gates,
+    // delays and the button, its inputs below it. Inputs are followed once per branch, so a
+    // cyclic file still gives a finite tree.
+    QTreeWidgetItem* AddTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, DeviceRecord* record,
+                                 DeviceNameRecord* name, bool placeholder);
+    int GetDeviceImageIndex(const DeviceRecord* record, const DeviceNameRecord* name) const;
+    // The link byte of the parent block that a system-signal node stands for; none otherwise.
+    std::uint8_t* GetInputByteOfNode(const QTreeWidgetItem* node) const;
+    // Opens the block's parameter dialog: 1 OK, 2 otherwise (also when its type has none).
+    int EditDevice(QObject* sender, OTreeNodeData* nodeData, bool show, int position, std::uint8_t mode = 0,
+                   OTreeNodeData* target = nullptr, OTreeNodeData* replaced = nullptr);
+    // The working window that owns a tree; none for the catalogue and the library.
+    IWorkingWindowTrees* WorkingWindowOf(const QTreeWidget* tree) const;
+    IDeviceLibrary* Library() const;
+
+    // Tree events, forwarded here by every tree's owner.
+    void TV_Change(QTreeWidget* tree, QTreeWidgetItem* node);
+    void TV_Enter(QTreeWidget* tree);
+    void TV_Exit(QObject* sender);
+    void TV_Deletion(QTreeWidgetItem* node);
+    void OSSDDeletion(QTreeWidgetItem* node);
+    void TV_ContextPopup(QTreeWidget* tree, const QPoint& mousePoint);
+    void TV_PopupPopup();
+    // Vetoes of the trees: false refuses the collapse or expansion.
+    bool TV_Collapsing(QTreeWidget* tree, QTreeWidgetItem* node) const;
+    bool TV_Expanding(QTreeWidgetItem* node) const;
+    void TV_EndDrag();
+    // Lets the main window follow a tree's focus, selection, popup and vetoes.
+    void WatchTree(QTreeWidget* tree);
+    // Connects the edit menu's and the popup's tree commands.
+    void ConnectTreeCommands();
+
+    void PopupActivateItemClick();
+    void PopupInvertItemClick();
+    void PopupPrintClick();
+    void PopupOriginalSizeClick();
+    void PopupDeleteAllDevicesClick();
+    void PopupCreateUserItemClick();
+    void PopupEditUserIconItemClick();
+    void PopupDeleteUserItemClick();
+
+    // Dialog calls of the tree commands whose dialogs come later: the diagnosis type of a
+    // type-130 block (-1 none) and the address conflict notice of a reactivated block.
+    std::function<int(const DeviceRecord& record)> DiagnosisTypeOf;
+    std::function<void(const DeviceRecord& record, int conflicts)> ShowConflict;
+    std::function<void()> HideConflict;
+    // The block dialog of a type (default: the dialogs' own choice; none: no dialog).
+    std::function<TDeviceDlg*(int deviceType)> DialogForType;
 
     // --- IModelHost -------------------------------------------------------------------------
     int DiagnosisIndexOffsetSetting() const override { return DiagIndexOffset; }
@@ -277,6 +347,87 @@ private:
     bool shown_ = false;
     bool closing_ = false;
     int poolWidth_ = 0;
+
+    // Monitor commands and diagnosis display
+public:
+    // The menu handlers; each but the protocol's save and print notes itself as
+    // LastMonitorItem first.
+    void WriteItemClick();
+    void ReadItemClick();
+    void TeachItemClick();
+    void ValidItemClick();
+    void StartItemClick();
+    void StoppItemClick();
+    void PasswordItemClick();
+    void ProtokollGetItemClick();
+    void ProtokollSaveItemClick();
+    void ProtokollPrintItemClick();
+    void DiagnoseItemClick();
+    void StartStopButtonClick();
+    void StatusLineClick();
+    void DiagnoseAnzeigeTimer();
+    // Border class of a block's diagnosis state in the working windows (0 to 4).
+    static int DiagnosisStateToBorderClass(int state);
+    // The blinking states show steady unless the block already shows that class.
+    static int NormalizeDiagnosisState(int state, int currentClass);
+    // Binds the Monitor menu, its tool buttons, the status line and the diagnosis timer to
+    // their handlers; runs once, right after the window is made.
+    void ConnectMonitorCommands();
+
+    // What the monitor commands open or tell that is not part of the program here. An empty
+    // entry answers as cancelled (or does nothing), and the items waiting for it stay off.
+    struct MonitorEntryPoints {
+        std::function<int()> busInformation;  // monitor and bus information, mode 0: modal result
+        // The configuration check into its lines: 7 with findings. Empty: the model's own.
+        std::function<int(std::vector<std::string>* memo)> checkConfiguration;
+        std::function<void(const QStringList& lines)> showCheckMessages;  // not modal
+        std::function<int()> runTeach;                                   // 1 when taught
+        std::function<void(const QStringList& lines)> showProtocol;      // not modal
+        std::function<void()> closeProtocol;
+        std::function<bool()> isProtocolShown;
+        // Release dialog: modal result, with the name and password entered.
+        std::function<int(QString& name, QString& password)> release;
+        std::function<void()> showMonitorStatus;
+        // The working windows: state images and diagnosis look on or off; the states shown.
+        std::function<void(bool on)> diagnosisLook;
+        std::function<void()> showDiagnosisAll;
+        // Reading the configuration protocol's lines to paper (none: no printer).
+        std::function<bool(const QString& title, const QStringList& lines)> printProtocol;
+        // The beep of a status query that found no monitor.
+        std::function<void()> beep;
+        // The pause between start and the status query after it.
+        std::function<void(int ms)> wait;
+    };
+    MonitorEntryPoints MonitorEntries;
+    // The memo of the protocol window: the lines of the last configuration protocol.
+    QStringList ProtocolLines;
+    // A monitor command is under way (its modal windows let timers run).
+    bool MonitorCommandRunning() const { return monitorBusy_ > 0; }
+    // Writes the protocol's lines to the chosen name with the extension ".TXT".
+    bool SaveProtocol(const QString& chosenName);
+
+private:
+    bool DiagnosisOn() const;
+    // Live status query of the menu: on silence the other link kind is asked once.
+    int QueryStatusSwitchingLink(bool quiet);
+    void SetMonitorPanel(const QString& text);
+    int MonitorMessage(const char* key, vistel::ui::DialogType type, vistel::ui::MessageButtons buttons,
+                       int variant = 0);
+    void SetProgressCaption(const char* item);
+    int RunConfigurationCheck(std::vector<std::string>* memo);
+    bool DownloadAllowed();
+    int RunTeachDialog();
+    // After a read: the monitor's configuration is the open one, without a file.
+    void TakeMonitorConfiguration();
+    QAction* DiagnoseItem() const { return Item(QStringLiteral("DiagnoseItem")); }
+
+    bool monitorWired_ = false;
+    int monitorBusy_ = 0;
+    std::unique_ptr<vistel::ui::MessageBox> linkLostDialog_;
+    // Posted at construction: the menus exist once the event loop runs.
+    bool monitorWiringPosted_ = (QMetaObject::invokeMethod(this, [this] { ConnectMonitorCommands(); },
+                                                            Qt::QueuedConnection),
+                                 true);
 };
 
 // The main window of the run.

@@ -14,9 +14,10 @@ namespace {
 std::mutex gMutex;
 std::string gFolder;
 
+// An empty view may carry no pointer at all, which the C library must never see.
 bool SameText(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+    return a.size() == b.size() && (a.empty() || ::strncasecmp(a.data(), b.data(), a.size()) == 0);
 }
 
 std::string_view Trim(std::string_view s)

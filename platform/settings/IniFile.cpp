@@ -48,7 +48,8 @@ bool ParseInteger(const std::string& text, int& out)
         base = 16;
         s.erase(0, 1);
     }
-    if (s.empty())
+    // The sign stands in front only once; from_chars would take a second one.
+    if (s.empty() || s[0] == '-')
         return false;
     long long value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);

@@ -111,6 +111,31 @@ TEST(ModelFiles, ReadsALayout1File)
     EXPECT_EQ(host.undoCommands.back(), std::make_pair(false, false));
 }
 
+// Slave tables that do not match the devices are rebuilt on reading; the CRC stored for the
+// converted layout must cover the rebuilt bytes, and the rebuild is no user change.
+TEST(ModelFiles, ALayout1FileWithStaleSlaveTablesGetsTheCrcOfWhatWasRead)
+{
+    TempFolder folder;
+    const std::string path = folder / "STALE.ASI";
+    ImageBuilder(1).Devices(5).Slave(20, kSlaveSafe).Byte(4090, 0xAA).Byte(4091, 0x55).WriteFile(path);
+
+    OASiKonfiguration model;
+    ASSERT_EQ(model.ReadConfigurationFile(path), 0);
+    const ConfigurationImage& image = model.Image();
+    ASSERT_EQ(image[image::kSlaveTable1 + 1], kSlaveSafe) << "the tables were rebuilt";
+    ASSERT_EQ(image[image::kSlaveTable1 + 20], kSlaveSafePresent);
+    EXPECT_EQ(image[4090] | image[4091] << 8, asi::Crc16Kermit(image.data(), 3072));
+    EXPECT_FALSE(model.IsModified());
+    EXPECT_EQ(model.GetImageCrc(false), asi::Crc16Kermit(image.data(), 3072));
+
+    // A layout-2 file keeps the CRC it brought: reading does not test or mend it.
+    ImageBuilder(2).Devices(5).Byte(4090, 0xAA).Byte(4091, 0x55).WriteFile(folder / "stale.WQ3");
+    ASSERT_EQ(model.ReadConfigurationFile(folder / "stale.WQ3"), 0);
+    EXPECT_EQ(model.Image()[4090], 0xAA);
+    EXPECT_EQ(model.Image()[4091], 0x55);
+    EXPECT_FALSE(model.IsModified());
+}
+
 TEST(ModelFiles, ReadsALayout2FileAsItIs)
 {
     TempFolder folder;

@@ -151,6 +151,28 @@ TEST_F(CatalogueForm, DesignNodesAndNames)
     EXPECT_EQ(TDatenDlg::TreeNodePathKey(tree->topLevelItem(2)), "TN2");
 }
 
+// Whatever text a group node is given, it shows its own key's text; a key without a text
+// (the lookup answers the key itself) lets the given text stand. Entries are left alone.
+TEST_F(CatalogueForm, GroupNodesTakeTheTextOfTheirOwnKey)
+{
+    auto form = Make(false);
+    QTreeWidget* tree = form->TV_AUSWAHL();
+    tree->topLevelItem(2)->setText(0, "EDM-Bausteine");
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), "T:TV_AUSWAHL_2");
+    tree->topLevelItem(0)->child(3)->setText(0, "ICON_0046");
+    EXPECT_EQ(tree->topLevelItem(0)->child(3)->text(0), "T:TV_AUSWAHL_0_3");
+    QTreeWidgetItem* entry = Entry(*form, 23, 12);
+    entry->setText(0, "given");
+    EXPECT_EQ(entry->text(0), "given");
+
+    TDatenDlg::Options options;
+    options.text = [](const QString& key) { return key; };
+    database_ = vistel::db::Database::OpenReadOnly(db_.Path());
+    TDatenDlg untranslated(database_.get(), options);
+    untranslated.TV_AUSWAHL()->topLevelItem(8)->setText(0, "given");
+    EXPECT_EQ(untranslated.TV_AUSWAHL()->topLevelItem(8)->text(0), "given");
+}
+
 TEST_F(CatalogueForm, EntriesUnderTheirGroups)
 {
     struct Case {

@@ -1,5 +1,10 @@
 // The shipped catalogue with the shipped symbols: every entry gets its pictures.
+#include <QAction>
+#include <QActionGroup>
 #include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -7,6 +12,7 @@
 
 #include "Database.h"
 #include "Form.h"
+#include "Language.h"
 #include "TDatenDlg.h"
 
 namespace {
@@ -90,6 +96,68 @@ TEST(ShippedCatalogueTree, EveryEntryHasItsPictures)
             }
         }
         EXPECT_GT(entries, 50);
+    }
+}
+
+// Every group node reads the group it holds, in both languages, whichever groups the
+// program leaves out of the device library.
+TEST(ShippedCatalogueTree, GroupNodesShowTheirOwnGroupInEveryLanguage)
+{
+    struct Language {
+        const char* item;
+        QStringList groups;  // the 15 group nodes in tree order
+    };
+    const Language languages[] = {
+        {"LanguageItem_DE",
+         {"Überwachungsbausteine", "zweikanalig zwangsgeführt", "zweikanalig abhängig",
+          "zweikanalig abhängig mit Entprellung", "zweikanalig abhängig mit Türschwingungstoleranz",
+          "zweikanalig bedingt abhängig", "zweikanalig unabhängig", "Verknüpfungsbausteine", "Muting-Bausteine",
+          "EDM-Bausteine", "Start-Bausteine", "Ausgabe-Bausteine", "Diagnose-Bausteine", "Systembausteine",
+          "Anwenderbausteine"}},
+        {"LanguageItem_EN",
+         {"Monitoring blocks", "two-channel forced", "two-channel dependent", "two-channel dependent with debounce",
+          "two-channel dependent with door oscillation tolerance", "two-channel conditionally dependent",
+          "two-channel independent", "Logic blocks", "Muting blocks", "EDM blocks", "Start blocks", "Output blocks",
+          "Diagnosis blocks", "System blocks", "User blocks"}},
+    };
+    auto database = vistel::db::Database::OpenReadOnly(VISTEL_TEST_DATABASE);
+    ASSERT_NE(database, nullptr);
+    // The main window's part of a language switch: its name and the language menu.
+    QMainWindow window;
+    window.setObjectName("HauptFenster");
+    QMenu* menu = window.menuBar()->addMenu("&Sprache");
+    menu->setObjectName("ExtrasLanguageItem");
+    auto* group = new QActionGroup(&window);
+    for (const char* name : {"LanguageItem_DE", "LanguageItem_EN"}) {
+        QAction* item = menu->addAction(name);
+        item->setObjectName(name);
+        item->setCheckable(true);
+        group->addAction(item);
+    }
+    menu->actions().first()->setChecked(true);
+    Translate translator(*database);
+    translator.LoadTables(nullptr, menu);
+
+    for (bool muting : {false, true}) {
+        for (bool enhanced : {false, true}) {
+            SCOPED_TRACE(std::string(muting ? "muting" : "no muting") + (enhanced ? ", enhanced" : ", basic"));
+            TDatenDlg::Options options;
+            options.mutingEnabled = muting;
+            options.text = [&](const QString& key) { return translator.Lookup(Translate::Table::Trans, key, key); };
+            options.openFailed = [](const QString& message) { FAIL() << message.toStdString(); };
+            TDatenDlg form(database.get(), options);
+            translator.CatalogueState = [=] { return Translate::CatalogueOptions{muting, enhanced}; };
+            translator.TranslateAll = [&] { translator.TranslateForm(&form); };
+            for (const Language& language : languages) {
+                SCOPED_TRACE(language.item);
+                translator.LanguageItemClick(window.findChild<QAction*>(language.item), &window);
+                QStringList groups;
+                for (QTreeWidgetItemIterator it(form.TV_AUSWAHL()); *it; ++it)
+                    if (!TDatenDlg::NodeData(*it))
+                        groups << (*it)->text(0);
+                EXPECT_EQ(groups.join(" | ").toStdString(), language.groups.join(" | ").toStdString());
+            }
+        }
     }
 }
 

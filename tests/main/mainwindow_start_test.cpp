@@ -268,7 +268,8 @@ TEST_F(MainWindowTest, SettingsWrittenAtCloseAreReadBackAtTheNextStart)
         w->AddRecentFile();
     }
     w->CurrentFileName.clear();
-    w->RemoveRecentFile(QStringLiteral("/data/FILE5.wq3"));  // letter case does not matter
+    w->RemoveRecentFile(QStringLiteral("/data/FILE5.wq3"));  // another file on Linux: nothing leaves
+    w->RemoveRecentFile(QStringLiteral("/data/./file5.WQ3"));  // the same file by another spelling
     ASSERT_TRUE(Close());
 
     const IniFile ini(settings_);

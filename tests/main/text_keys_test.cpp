@@ -8,8 +8,9 @@
 //   "CE_021", "ERRNUM_005": the family name, "_" and three digits), or of the named
 //   families "ADDR_CONF_..." and "ASSIGN_OSSD1"/"ASSIGN_OSSD2": a key of "trans".
 // Comments, raw strings and character literals are skipped; any other literal is ordinary
-// text and never a key. Keys built at run time (formats such as "ICON_%04d", component names)
-// are not seen here.
+// text and never a key. Keys built at run time (formats such as "ICON_%04d", a tree's name
+// and "_0") are checked family by family with every member the program can ask for, and a
+// key format in the sources that no family here stands for fails the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -273,6 +274,99 @@ TEST_F(BuiltTextsTest, TheKeyFamiliesOfTheLanguageServiceHaveTheirTexts)
     }
     EXPECT_EQ(report, "");
     EXPECT_EQ(keys.size(), 86u + 26u + 36u + 5u);
+}
+
+// Literals that build a key with a number ("ICON_%04d"), as the sources write them.
+std::set<std::string> KeyFormats(const std::string& src)
+{
+    static const std::regex format("\"([A-Z][A-Za-z0-9]*_)+%0?[0-9]*d\"");
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(src.begin(), src.end(), format); it != std::sregex_iterator(); ++it)
+        found.insert(it->str().substr(1, it->str().size() - 2));
+    return found;
+}
+
+TEST_F(BuiltTextsTest, EveryMemberOfAKeyFamilyBuiltAtRunTimeHasItsTexts)
+{
+    std::vector<std::pair<std::string, bool>> keys;  // key, in hints
+    char buffer[32];
+    // Catalogue groups: nine groups, numbered by their place in the full catalogue.
+    for (int n = 0; n <= 8; ++n) {
+        std::snprintf(buffer, sizeof buffer, "TV_AUSWAHL_%d", n);
+        keys.emplace_back(buffer, false);
+    }
+    // Catalogue entries and subgroups by symbol number: every symbol of a catalogue row and
+    // the symbols of the two-channel subgroups.
+    std::set<int> symbols = {6, 7, 11, 46, 47};
+    const auto devices = db_->ReadTable("devices");
+    ASSERT_TRUE(devices);
+    for (const char* column : {"IconIndex", "IconIndex1"}) {
+        const int c = devices->ColumnIndex(column);
+        ASSERT_GE(c, 0) << column;
+        for (const auto& row : devices->rows)
+            if (row[c] && !row[c]->empty() && std::stoi(*row[c]) > 0) symbols.insert(std::stoi(*row[c]));
+    }
+    for (int symbol : symbols) {
+        std::snprintf(buffer, sizeof buffer, "ICON_%04d", symbol);
+        keys.emplace_back(buffer, false);
+    }
+    // Root nodes of the main window's circuit trees: tree name and "_0".
+    for (const char* tree : {"TV_NONE", "TV_OSSD1", "TV_OSSD2"}) keys.emplace_back(std::string(tree) + "_0", false);
+    // Texts of the configuration check's findings: every number of its finding list.
+    {
+        std::ifstream in(fs::path(VISTEL_SOURCE_DIR) / "Asikonfiguration/ConfigCheck.h", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string src = text.str();
+        const std::size_t open = src.find("enum Finding");
+        const std::size_t close = open == std::string::npos ? open : src.find("};", open);
+        if (open != std::string::npos && close != std::string::npos) {
+            const std::string list = src.substr(open, close - open);
+            static const std::regex number("=\\s*([0-9]+)\\s*,?");
+            for (auto it = std::sregex_iterator(list.begin(), list.end(), number); it != std::sregex_iterator(); ++it) {
+                std::snprintf(buffer, sizeof buffer, "ERRNUM_%03d", std::stoi((*it)[1].str()));
+                keys.emplace_back(buffer, false);
+            }
+        }
+    }
+    // A language item per language column, caption and hint.
+    const auto trans = db_->ReadTable("trans");
+    ASSERT_TRUE(trans);
+    for (std::size_t c = 1; c < trans->columns.size(); ++c)
+        for (bool hints : {false, true}) keys.emplace_back("LanguageItem_" + trans->columns[c], hints);
+
+    std::string report;
+    for (const auto& [key, hints] : keys) {
+        const std::string missing = Missing(key, hints);
+        if (!missing.empty()) report += missing + "\n";
+    }
+    EXPECT_EQ(report, "");
+
+    // A new key format in the sources needs its family here, or its members go unchecked.
+    const std::set<std::string> families = {"ICON_%04d", "ERRNUM_%03d"};
+    const fs::path root = VISTEL_SOURCE_DIR;
+    std::string unknown;
+    for (const char* folder : {"Asikonfiguration", "Asitools", "main", "dialogs", "diagram", "platform"}) {
+        std::error_code ec;
+        if (!fs::is_directory(root / folder, ec)) continue;
+        for (auto it = fs::recursive_directory_iterator(root / folder, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file() || (it->path().extension() != ".cpp" && it->path().extension() != ".h")) continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            for (const std::string& f : KeyFormats(text.str()))
+                if (!families.count(f)) unknown += fs::relative(it->path(), root).string() + ": " + f + "\n";
+        }
+    }
+    EXPECT_EQ(unknown, "") << "key formats without a family in this test";
+}
+
+TEST(KeyFormatScannerTest, FindsNumberedKeyFormatsOnly)
+{
+    const std::string src = R"src(Text(QString::asprintf("ICON_%04d", n)); Key("ERRNUM_%03d");
+printf("%d blocks"); Text("TEXT_%s"); Log("Port_%d"); Note("File%d");)src";
+    EXPECT_EQ(KeyFormats(src), (std::set<std::string>{"ICON_%04d", "ERRNUM_%03d", "Port_%d"}));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ const std::string kNak = "\x15";
 const std::string kWrongState = "%Error 1, 0, 0";
 
 constexpr std::size_t kRecordBytes = 16;
+// Longer than any pause inside a line the PC sends (25 ms between the bytes of a stop).
+constexpr auto kLineGap = std::chrono::milliseconds(200);
 constexpr int kImageBlocks = static_cast<int>(kReadSize / kRecordBytes);
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
@@ -33,6 +35,11 @@ class TextDialect final : public DialectHandler {
   explicit TextDialect(MonitorSim::Impl& core) : c_(core) {}
 
   void OnByte(std::uint8_t b) override {
+    // A line whose bytes stopped coming is noise (frames of the adapter link, say): the
+    // next byte starts a fresh line.
+    const auto now = Clock::now();
+    if (!line_.empty() && now - last_byte_ >= kLineGap) line_.clear();
+    last_byte_ = now;
     line_.push_back(static_cast<char>(b));
     if (b == '\n') {
       std::string l;
@@ -239,6 +246,7 @@ class TextDialect final : public DialectHandler {
 
   MonitorSim::Impl& c_;
   std::string line_;
+  Clock::time_point last_byte_{};
   Mode mode_ = Mode::Idle;
   std::vector<Item> seq_;
   std::size_t pos_ = 0;

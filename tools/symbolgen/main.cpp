@@ -1,4 +1,5 @@
-// vistel_symbolgen <folder> <devices.tsv>...: writes the symbol bitmaps for the catalogue rows.
+// vistel_symbolgen <folder> <devices.tsv>...: writes the symbol bitmaps for the catalogue rows
+// and the glyphs of the tool bar.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include "Symbols.h"
+#include "ToolGlyphs.h"
 
 namespace {
 
@@ -71,5 +73,13 @@ int main(int argc, char** argv)
     }
     for (const char* name : {"ICON_ASI", "AND", "UNBEKANNT"})
         ok = Save(symbols::DrawNamed(QString::fromLatin1(name)), folder, QString::fromLatin1(name) + ".bmp") && ok;
+    // The tool-bar glyphs keep their transparent ground.
+    for (const QString& name : toolglyphs::Names()) {
+        const QString file = toolglyphs::FileName(name);
+        if (!toolglyphs::Draw(name).save(folder.filePath(file), "PNG")) {
+            std::fprintf(stderr, "vistel_symbolgen: cannot write %s\n", qPrintable(folder.filePath(file)));
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }

@@ -333,6 +333,8 @@ TEST_F(ShippedCatalogue, EveryKeyHasGermanAndEnglishText)
     std::set<std::string> keys;
     for (int n = 0; n <= 8; ++n)
         keys.insert("TV_AUSWAHL_" + std::to_string(n));
+    for (int n = 0; n <= 5; ++n)
+        keys.insert("TV_AUSWAHL_0_" + std::to_string(n));  // the two-channel subgroups
     char key[16];
     for (int pictogram : {6, 7, 11, 46, 47}) {
         std::snprintf(key, sizeof key, "ICON_%04d", pictogram);

@@ -63,6 +63,46 @@ TEST(RegistryTest, ParsesTheExportFormat)
     }
 }
 
+// Key lines that name only the hive, or paths that are empty after the hive, are compared
+// as empty texts (the sanitizer build catches a null pointer handed to the C library).
+TEST(RegistryTest, KeysWithoutAPathBelowTheHive)
+{
+    struct Case {
+        const char* text;
+        std::size_t keys;
+        const char* value;  // text of "V" in the first key; "" none
+    } cases[] = {
+        {"[HKEY_CURRENT_USER]\n[HKEY_CURRENT_USER]\n\"V\"=\"a\"\n", 1, "a"},
+        {"[HKEY_CURRENT_USER]\n\"V\"=\"a\"\n[HKEY_CURRENT_USER\\]\n\"V\"=\"b\"\n", 1, "b"},
+        {"[HKEY_CURRENT_USER\\\\]\n[HKEY_CURRENT_USER]\n", 1, ""},
+        {"[HKEY_CURRENT_USER]\n[HKEY_CURRENT_USER\\Software]\n[HKEY_CURRENT_USER]\n\"V\"=\"c\"\n", 2, "c"},
+        {"[]\n[\\]\n[\\\\]\n\"V\"=\"q\"\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto keys = ParseHive(c.text, Hive::CurrentUser);
+        ASSERT_EQ(keys.size(), c.keys);
+        if (keys.empty())
+            continue;
+        EXPECT_EQ(keys[0].path, "");
+        const Value* v = nullptr;
+        for (const Value& x : keys[0].values)
+            if (x.name == "V")
+                v = &x;
+        if (*c.value == '\0') {
+            EXPECT_EQ(v, nullptr);
+        } else {
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->text, c.value);
+        }
+    }
+    // The empty name and "@" are both the default value; the last one wins.
+    const auto keys = ParseHive("[HKEY_CURRENT_USER]\n\"\"=\"x\"\n@=\"y\"\n\"\"=\"z\"\n", Hive::CurrentUser);
+    ASSERT_EQ(keys.size(), 1u);
+    ASSERT_EQ(keys[0].values.size(), 1u);
+    EXPECT_EQ(keys[0].values[0].text, "z");
+}
+
 TEST(RegistryTest, OpensKeysOfTheHiveFileReadOnly)
 {
     TempFolder dir;

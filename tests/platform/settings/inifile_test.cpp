@@ -47,13 +47,15 @@ TEST(IniFileTest, SectionsAndKeysIgnoreCase)
 TEST(IniFileTest, NumbersAndBooleans)
 {
     TempFolder dir;
-    Spit(dir / "a.ini", "[O]\ndec=31\nneg=-4\nhex=0x1F\ndollar=$10\nword=abc\nhalf=12x\nempty=\nzero=0\nquoted=\"7\"\n");
+    Spit(dir / "a.ini", "[O]\ndec=31\nneg=-4\nhex=0x1F\ndollar=$10\nword=abc\nhalf=12x\nempty=\nzero=0\nquoted=\"7\"\n"
+                        "twice=--5\nlowest=--9223372036854775808\nhexsign=0x-5\n");
     IniFile ini(dir / "a.ini");
     struct Case {
         const char* key;
         int expected;
     } cases[] = {{"dec", 31}, {"neg", -4}, {"hex", 31}, {"dollar", 16}, {"word", 99},
-                 {"half", 99}, {"empty", 99}, {"missing", 99}, {"zero", 0}, {"quoted", 7}};
+                 {"half", 99}, {"empty", 99}, {"missing", 99}, {"zero", 0}, {"quoted", 7},
+                 {"twice", 99}, {"lowest", 99}, {"hexsign", 99}};  // one sign, in front only
     for (const Case& c : cases)
         EXPECT_EQ(ini.ReadInteger("O", c.key, 99), c.expected) << c.key;
     EXPECT_FALSE(ini.ReadBool("O", "zero", true));

@@ -1,0 +1,650 @@
+#include "KoLayerOps.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "KoLayeredPhases.h"
+
+namespace kit {
+
+namespace {
+
+// Safety bounds for loops whose end the rules imply but do not guarantee; no real
+// diagram comes near them.
+constexpr int kPassLimit = 10000;
+constexpr double kTolerance = 1e-9;
+
+// Calls f(link, other node, own column offset, other column offset, own offset, other
+// offset) for every active link of n on the side.
+template <class F>
+void ForEachLink(const CKoNetworkNode* n, KoSide side, F&& f)
+{
+    if (side & KoUpper)
+        for (const CKoNetworkLink* l : n->InLinks()) {
+            const KoLinkLayoutData& d = Data(l);
+            if (d.active)
+                f(l, l->From(), d.toColumnOffset, d.fromColumnOffset, d.toOffset, d.fromOffset);
+        }
+    if (side & KoLower)
+        for (const CKoNetworkLink* l : n->OutLinks()) {
+            const KoLinkLayoutData& d = Data(l);
+            if (d.active)
+                f(l, l->To(), d.fromColumnOffset, d.toColumnOffset, d.fromOffset, d.toOffset);
+        }
+}
+
+// Order of a link end within a layer: node index first, then port offset.
+std::int64_t EndKey(int index, int offset)
+{
+    return (static_cast<std::int64_t>(index) << 32) + static_cast<std::int64_t>(offset) + (std::int64_t{1} << 31);
+}
+
+std::vector<std::int64_t> FarKeys(const CKoNetworkNode* n, KoSide side)
+{
+    std::vector<std::int64_t> keys;
+    ForEachLink(n, side, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int, int otherOffset) {
+        keys.push_back(EndKey(Data(other).index, otherOffset));
+    });
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// Pairs (a, b) with a > b: the links of the left node that end right of links of the
+// right node.
+long long Inversions(const std::vector<std::int64_t>& left, const std::vector<std::int64_t>& right)
+{
+    long long count = 0;
+    std::size_t j = 0;
+    for (std::int64_t a : left) {
+        while (j < right.size() && right[j] < a)
+            ++j;
+        count += static_cast<long long>(j);
+    }
+    return count;
+}
+
+int PortColumn(const CKoNetworkNode* other, int otherColumnOffset) { return Data(other).column + otherColumnOffset; }
+
+void PortColumns(const CKoNetworkNode* n, KoSide side, std::vector<double>& out)
+{
+    out.clear();
+    ForEachLink(n, side, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int otherCol, int, int) {
+        out.push_back(PortColumn(other, otherCol));
+    });
+}
+
+struct SideKeys {
+    std::vector<std::int64_t> upper;
+    std::vector<std::int64_t> lower;
+};
+
+long long Crossings(const SideKeys& left, const SideKeys& right, KoSide side)
+{
+    long long c = 0;
+    if (side & KoUpper)
+        c += Inversions(left.upper, right.upper);
+    if (side & KoLower)
+        c += Inversions(left.lower, right.lower);
+    return c;
+}
+
+bool Covers(const KoNodeLayoutData& d, int column) { return d.column - d.halfWidth <= column && column <= d.column + d.halfWidth; }
+
+}  // namespace
+
+long long PairCrossings(const CKoNetworkNode* u, const CKoNetworkNode* v, KoSide side)
+{
+    long long c = 0;
+    if (side & KoUpper)
+        c += Inversions(FarKeys(u, KoUpper), FarKeys(v, KoUpper));
+    if (side & KoLower)
+        c += Inversions(FarKeys(u, KoLower), FarKeys(v, KoLower));
+    return c;
+}
+
+long long GapCrossings(const KoLayeredState& state, int k)
+{
+    if (k < 0 || k + 1 >= static_cast<int>(state.layers.size()))
+        return 0;
+    struct End {
+        std::int64_t bottom;
+        std::int64_t top;
+    };
+    std::vector<End> ends;
+    for (const CKoNetworkNode* n : state.layers[static_cast<std::size_t>(k)])
+        ForEachLink(n, KoUpper, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int own, int far) {
+            ends.push_back({EndKey(Data(n).index, own), EndKey(Data(other).index, far)});
+        });
+    if (ends.size() < 2)
+        return 0;
+    std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
+        return a.bottom != b.bottom ? a.bottom < b.bottom : a.top < b.top;
+    });
+    std::vector<std::int64_t> tops(ends.size());
+    for (std::size_t i = 0; i < ends.size(); ++i)
+        tops[i] = ends[i].top;
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    // Fenwick tree over the ranks of the top ends seen so far.
+    std::vector<int> tree(tops.size() + 1, 0);
+    auto rank = [&](std::int64_t t) {
+        return static_cast<std::size_t>(std::lower_bound(tops.begin(), tops.end(), t) - tops.begin()) + 1;
+    };
+    auto countUpTo = [&](std::size_t r) {
+        int s = 0;
+        for (; r > 0; r -= r & (~r + 1))
+            s += tree[r];
+        return s;
+    };
+    long long crossings = 0;
+    int inserted = 0;
+    std::size_t i = 0;
+    while (i < ends.size()) {
+        // Ends at the same bottom place have no order there, so they cross nothing.
+        std::size_t j = i;
+        while (j < ends.size() && ends[j].bottom == ends[i].bottom) {
+            crossings += inserted - countUpTo(rank(ends[j].top));
+            ++j;
+        }
+        for (; i < j; ++i) {
+            for (std::size_t r = rank(ends[i].top); r < tree.size(); r += r & (~r + 1))
+                ++tree[r];
+            ++inserted;
+        }
+    }
+    return crossings;
+}
+
+long long TotalCrossings(KoLayeredState& state)
+{
+    const int layers = static_cast<int>(state.layers.size());
+    state.gapCrossings.resize(static_cast<std::size_t>(std::max(layers, 0)), 0);
+    state.layerTouched.resize(static_cast<std::size_t>(std::max(layers, 0)), 1);
+    long long total = 0;
+    for (int k = 0; k + 1 < layers; ++k) {
+        const std::size_t g = static_cast<std::size_t>(k);
+        if (!state.crossingsValid || state.layerTouched[g] || state.layerTouched[g + 1])
+            state.gapCrossings[g] = GapCrossings(state, k);
+        total += state.gapCrossings[g];
+    }
+    std::fill(state.layerTouched.begin(), state.layerTouched.end(), 0);
+    state.crossingsValid = true;
+    return total;
+}
+
+bool Barycentre(const CKoNetworkNode* n, KoSide side, double& value)
+{
+    double sum = 0;
+    int count = 0;
+    ForEachLink(n, side, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int otherCol, int, int) {
+        sum += PortColumn(other, otherCol);
+        ++count;
+    });
+    value = count ? sum / count : -1;
+    return count != 0;
+}
+
+bool Median(const CKoNetworkNode* n, KoSide side, double& value)
+{
+    std::vector<double> columns;
+    PortColumns(n, side, columns);
+    if (columns.empty()) {
+        value = -1;
+        return false;
+    }
+    std::sort(columns.begin(), columns.end());
+    const std::size_t m = columns.size() / 2;
+    value = columns.size() % 2 ? columns[m] : (columns[m - 1] + columns[m]) / 2;
+    return true;
+}
+
+bool MedianReorder(KoLayeredState& state, int k, KoSide side)
+{
+    auto& layer = state.layers[static_cast<std::size_t>(k)];
+    const std::size_t m = layer.size();
+    if (m == 0)
+        return false;
+    struct Entry {
+        CKoNetworkNode* node;
+        double median;
+        double barycentre;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(m);
+    for (CKoNetworkNode* n : layer) {
+        Entry e{n, 0, 0};
+        if (!Median(n, side, e.median)) {
+            e.median = e.barycentre = Data(n).column;
+        } else {
+            Barycentre(n, side, e.barycentre);
+        }
+        entries.push_back(e);
+    }
+    // A stable sort gives exactly the order of the adjacent-swap sort.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.median != b.median ? a.median < b.median : a.barycentre < b.barycentre;
+    });
+    bool changed = false;
+    int running = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+        changed |= entries[i].node != layer[i];
+        layer[i] = entries[i].node;
+        KoNodeLayoutData& d = Data(layer[i]);
+        d.index = static_cast<int>(i);
+        d.column = d.halfWidth + running;
+        running += 2 * d.halfWidth + 1;
+    }
+    if (changed)
+        state.TouchLayer(k);
+    return changed;
+}
+
+KoSide SideOf(int direction)
+{
+    if (direction > 0)
+        return KoLower;
+    if (direction < 0)
+        return KoUpper;
+    return KoBothSides;
+}
+
+long long NodeLinkLength(const CKoNetworkNode* n, int column, KoSide side)
+{
+    long long total = 0;
+    ForEachLink(n, side, [&](const CKoNetworkLink* l, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
+        const long long distance = std::llabs(static_cast<long long>(column) + ownCol - PortColumn(other, otherCol));
+        total += Data(l).straightening * (distance + 1);
+    });
+    return total;
+}
+
+double BarycentreDistance(const CKoNetworkNode* n, int column, KoSide side)
+{
+    double distance = 0;
+    double b = 0;
+    if ((side & KoUpper) && Barycentre(n, KoUpper, b))
+        distance += std::fabs(column - b);
+    if ((side & KoLower) && Barycentre(n, KoLower, b))
+        distance += std::fabs(column - b);
+    return distance;
+}
+
+long long WeightedLinkLength(const KoLayeredState& state)
+{
+    long long total = 0;
+    const CKoNetwork& graph = *state.network;
+    for (std::size_t i = 0; i < graph.LinkCount(); ++i) {
+        const CKoNetworkLink* l = graph.Link(i);
+        const KoLinkLayoutData& d = Data(l);
+        if (!d.active)
+            continue;
+        const long long distance = std::llabs(static_cast<long long>(Data(l->To()).column) + d.toColumnOffset -
+                                              Data(l->From()).column - d.fromColumnOffset);
+        total += d.straightening * (distance + 1);
+    }
+    return total;
+}
+
+bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, int direction)
+{
+    auto& layer = state.layers[static_cast<std::size_t>(k)];
+    const std::size_t m = layer.size();
+    if (m < 2)
+        return false;
+    // The far ends do not move while this layer is exchanged, so their keys hold.
+    std::vector<SideKeys> keys(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        if (side & KoUpper)
+            keys[i].upper = FarKeys(layer[i], KoUpper);
+        if (side & KoLower)
+            keys[i].lower = FarKeys(layer[i], KoLower);
+    }
+    const KoSide costSide = SideOf(direction);
+    bool any = false;
+    for (int pass = 0; pass < kPassLimit; ++pass) {
+        bool swapped = false;
+        for (std::size_t i = 0; i + 1 < m; ++i) {
+            CKoNetworkNode* u = layer[i];
+            CKoNetworkNode* v = layer[i + 1];
+            // Links within one layer need a link length of 0, which the layout never
+            // gives, so the flat-link counts before and after are always equal.
+            const long long c1 = Crossings(keys[i], keys[i + 1], side);
+            const long long c2 = Crossings(keys[i + 1], keys[i], side);
+            KoNodeLayoutData& du = Data(u);
+            KoNodeLayoutData& dv = Data(v);
+            const int newV = du.column - du.halfWidth + dv.halfWidth;
+            const int newU = dv.column + dv.halfWidth - du.halfWidth;
+            bool swap = c2 < c1;
+            if (!swap && c2 == c1 && lengths) {
+                const long long l1 = NodeLinkLength(u, du.column, costSide) + NodeLinkLength(v, dv.column, costSide);
+                const long long l2 = NodeLinkLength(u, newU, costSide) + NodeLinkLength(v, newV, costSide);
+                if (l1 > l2) {
+                    swap = true;
+                } else if (l1 == l2) {
+                    const double b1 = BarycentreDistance(u, du.column, costSide) + BarycentreDistance(v, dv.column, costSide);
+                    const double b2 = BarycentreDistance(u, newU, costSide) + BarycentreDistance(v, newV, costSide);
+                    swap = b1 > b2 + kTolerance;
+                }
+            }
+            if (!swap)
+                continue;
+            du.column = newU;
+            dv.column = newV;
+            std::swap(layer[i], layer[i + 1]);
+            std::swap(keys[i], keys[i + 1]);
+            du.index = static_cast<int>(i + 1);
+            dv.index = static_cast<int>(i);
+            swapped = any = true;
+        }
+        if (!swapped)
+            break;
+    }
+    if (any)
+        state.TouchLayer(k);
+    return any;
+}
+
+void NormalizeColumns(KoLayeredState& state)
+{
+    if (state.nodes.empty()) {
+        state.largestColumn = 0;
+        return;
+    }
+    int smallest = INT_MAX;
+    for (const CKoNetworkNode* n : state.nodes)
+        smallest = std::min(smallest, Data(n).column - Data(n).halfWidth);
+    int largest = 0;
+    for (CKoNetworkNode* n : state.nodes) {
+        Data(n).column -= smallest;
+        largest = std::max(largest, Data(n).column + Data(n).halfWidth);
+    }
+    state.largestColumn = largest;
+}
+
+bool ShiftNodes(KoLayeredState& state, int k, int direction)
+{
+    auto& layer = state.layers[static_cast<std::size_t>(k)];
+    const std::size_t m = layer.size();
+    const KoSide side = SideOf(direction);
+    bool any = false;
+    for (int pass = 0; pass < kPassLimit; ++pass) {
+        bool moved = false;
+        for (std::size_t i = 0; i < m; ++i) {
+            KoNodeLayoutData& d = Data(layer[i]);
+            const int c = d.column;
+            int left = c;
+            int right = c;
+            if (i == 0)
+                left = c - 1;
+            else {
+                const KoNodeLayoutData& l = Data(layer[i - 1]);
+                if (c - l.column - 1 > d.halfWidth + l.halfWidth)
+                    left = c - 1;
+            }
+            if (i + 1 == m)
+                right = c + 1;
+            else {
+                const KoNodeLayoutData& r = Data(layer[i + 1]);
+                if (r.column - c - 1 > d.halfWidth + r.halfWidth)
+                    right = c + 1;
+            }
+            const long long cost = NodeLinkLength(layer[i], c, side);
+            const double distance = BarycentreDistance(layer[i], c, side);
+            auto better = [&](int at) {
+                const long long cc = NodeLinkLength(layer[i], at, side);
+                return cc < cost || (cc == cost && BarycentreDistance(layer[i], at, side) < distance - kTolerance);
+            };
+            int target = c;
+            if (left != c && better(left))
+                target = left;
+            if (right != c && better(right))
+                target = right;
+            if (target != c) {
+                d.column = target;
+                moved = any = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    NormalizeColumns(state);
+    return any;
+}
+
+bool ShiftAndExchange(KoLayeredState& state, int k, int direction)
+{
+    if (k < 0 || k >= static_cast<int>(state.layers.size()))
+        return false;
+    bool any = false;
+    for (int round = 0; round < kPassLimit; ++round) {
+        bool changed = ShiftNodes(state, k, direction);
+        if (!changed)
+            changed = AdjacentExchange(state, k, SideOf(direction), true, direction);
+        if (!changed)
+            break;
+        any = true;
+    }
+    return any;
+}
+
+void MedianPlacement(KoLayeredState& state, int k, int direction)
+{
+    if (k < 0 || k >= static_cast<int>(state.layers.size()))
+        return;
+    auto& layer = state.layers[static_cast<std::size_t>(k)];
+    const std::size_t m = layer.size();
+    const KoSide side = SideOf(direction);
+    // Neighbours bound every move, but nothing forbids two nodes trading places for ever.
+    const int passes = 4 * (state.largestColumn + static_cast<int>(m)) + 16;
+    for (int pass = 0; pass < passes; ++pass) {
+        bool changed = false;
+        for (std::size_t i = 0; i < m; ++i) {
+            KoNodeLayoutData& d = Data(layer[i]);
+            const KoNodeLayoutData* l = i > 0 ? &Data(layer[i - 1]) : nullptr;
+            const KoNodeLayoutData* r = i + 1 < m ? &Data(layer[i + 1]) : nullptr;
+            const int c = d.column;
+            int target = c;
+            double median = 0;
+            if (Median(layer[i], side, median)) {
+                target = static_cast<int>(median);
+            } else if (l && r) {
+                target = (l->column + l->halfWidth + r->column - r->halfWidth) / 2;
+            } else if (l) {
+                // One column towards the only neighbour, unless it already touches it.
+                if (c - d.halfWidth - 1 > l->column + l->halfWidth)
+                    target = c - 1;
+            } else if (r) {
+                if (c + d.halfWidth + 1 < r->column - r->halfWidth)
+                    target = c + 1;
+            }
+            if (l)
+                target = std::max(target, l->column + l->halfWidth + d.halfWidth + 1);
+            if (r)
+                target = std::min(target, r->column - r->halfWidth - d.halfWidth - 1);
+            if (target != c) {
+                d.column = target;
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+    NormalizeColumns(state);
+}
+
+namespace {
+
+void ShiftRightOf(KoLayeredState& state, int column)
+{
+    for (CKoNetworkNode* n : state.nodes)
+        if (Data(n).column - Data(n).halfWidth > column)
+            --Data(n).column;
+    --state.largestColumn;
+}
+
+void RemoveEmptyColumns(KoLayeredState& state)
+{
+    // The largest column shrinks with every removal, so the scan ends at the last node.
+    std::vector<int> cover(static_cast<std::size_t>(std::max(state.largestColumn, 0)) + 2, 0);
+    for (const CKoNetworkNode* n : state.nodes) {
+        const KoNodeLayoutData& d = Data(n);
+        const int from = std::max(d.column - d.halfWidth, 0);
+        const int to = std::min(d.column + d.halfWidth, static_cast<int>(cover.size()) - 2);
+        if (from <= to) {
+            ++cover[static_cast<std::size_t>(from)];
+            --cover[static_cast<std::size_t>(to) + 1];
+        }
+    }
+    std::vector<int> emptyBefore(cover.size(), 0);
+    int running = 0;
+    int empty = 0;
+    for (std::size_t c = 0; c + 1 < cover.size(); ++c) {
+        emptyBefore[c] = empty;
+        running += cover[c];
+        if (running == 0)
+            ++empty;
+    }
+    emptyBefore.back() = empty;
+    if (empty == 0)
+        return;
+    for (CKoNetworkNode* n : state.nodes) {
+        KoNodeLayoutData& d = Data(n);
+        const int leftEdge = std::clamp(d.column - d.halfWidth, 0, static_cast<int>(emptyBefore.size()) - 1);
+        d.column -= emptyBefore[static_cast<std::size_t>(leftEdge)];
+    }
+    state.largestColumn -= empty;
+}
+
+void MergeColumns(KoLayeredState& state)
+{
+    const std::size_t layerCount = state.layers.size();
+    std::vector<char> atI(layerCount), atNext(layerCount);
+    for (int i = 0; i < state.largestColumn; ++i) {
+        for (int guard = 0; guard < kPassLimit && i < state.largestColumn; ++guard) {
+            std::fill(atI.begin(), atI.end(), 0);
+            std::fill(atNext.begin(), atNext.end(), 0);
+            bool both = false;
+            for (const CKoNetworkNode* n : state.nodes) {
+                const KoNodeLayoutData& d = Data(n);
+                const std::size_t k = static_cast<std::size_t>(d.layer);
+                atI[k] |= Covers(d, i);
+                atNext[k] |= Covers(d, i + 1);
+                if (atI[k] && atNext[k]) {
+                    both = true;
+                    break;
+                }
+            }
+            if (both)
+                break;
+            ShiftRightOf(state, i);
+        }
+    }
+    NormalizeColumns(state);
+}
+
+// One step of component shifting towards column x; true when anything moved.
+bool ShiftComponents(KoLayeredState& state, int x, int direction, const std::vector<int>& component, int components)
+{
+    const int groups = components + 1;
+    std::vector<int> group(state.nodes.size());
+    for (const CKoNetworkNode* n : state.nodes) {
+        const KoNodeLayoutData& d = Data(n);
+        const bool reaches = direction > 0 ? d.column - d.halfWidth <= x : d.column + d.halfWidth >= x;
+        group[static_cast<std::size_t>(d.id)] = reaches ? 0 : component[static_cast<std::size_t>(d.id)] + 1;
+    }
+    std::vector<std::vector<int>> blocks(static_cast<std::size_t>(groups));
+    for (const auto& layer : state.layers)
+        for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
+            const KoNodeLayoutData& a = Data(layer[i]);
+            const KoNodeLayoutData& b = Data(layer[i + 1]);
+            const int ga = group[static_cast<std::size_t>(a.id)];
+            const int gb = group[static_cast<std::size_t>(b.id)];
+            if (ga == gb || a.column + a.halfWidth + 1 != b.column - b.halfWidth)
+                continue;
+            if (direction > 0)
+                blocks[static_cast<std::size_t>(ga)].push_back(gb);
+            else
+                blocks[static_cast<std::size_t>(gb)].push_back(ga);
+        }
+    std::vector<char> stays(static_cast<std::size_t>(groups), 0);
+    std::vector<int> queue{0};
+    stays[0] = 1;
+    for (std::size_t q = 0; q < queue.size(); ++q)
+        for (int h : blocks[static_cast<std::size_t>(queue[q])])
+            if (!stays[static_cast<std::size_t>(h)]) {
+                stays[static_cast<std::size_t>(h)] = 1;
+                queue.push_back(h);
+            }
+    bool moved = false;
+    for (CKoNetworkNode* n : state.nodes) {
+        KoNodeLayoutData& d = Data(n);
+        if (stays[static_cast<std::size_t>(group[static_cast<std::size_t>(d.id)])])
+            continue;
+        d.column += direction > 0 ? -1 : 1;
+        moved = true;
+    }
+    return moved;
+}
+
+void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
+{
+    // Connected components over active links in either direction.
+    std::vector<int> component(state.nodes.size(), -1);
+    int components = 0;
+    std::vector<const CKoNetworkNode*> queue;
+    for (const CKoNetworkNode* start : state.nodes) {
+        if (component[static_cast<std::size_t>(Data(start).id)] >= 0)
+            continue;
+        component[static_cast<std::size_t>(Data(start).id)] = components;
+        queue.assign(1, start);
+        for (std::size_t q = 0; q < queue.size(); ++q)
+            ForEachLink(queue[q], KoBothSides, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int, int) {
+                int& c = component[static_cast<std::size_t>(Data(other).id)];
+                if (c < 0) {
+                    c = components;
+                    queue.push_back(other);
+                }
+            });
+        ++components;
+    }
+    KoSavedLayout saved;
+    for (int step = 0; step <= state.largestColumn; ++step) {
+        const int x = direction > 0 ? step : state.largestColumn - step;
+        saved.Save(state);
+        long long w = WeightedLinkLength(state);
+        for (int guard = 0; guard < kPassLimit; ++guard) {
+            if (!ShiftComponents(state, x, direction, component, components))
+                break;
+            const long long now = WeightedLinkLength(state);
+            if (now > w) {
+                saved.Restore(state);
+                break;
+            }
+            if (now == w)
+                break;
+            w = now;
+            saved.Save(state);
+        }
+    }
+    int largest = 0;
+    for (const CKoNetworkNode* n : state.nodes)
+        largest = std::max(largest, Data(n).column + Data(n).halfWidth);
+    state.largestColumn = largest;
+}
+
+}  // namespace
+
+void Pack(KoLayeredState& state, int direction)
+{
+    if (state.nodes.empty())
+        return;
+    RemoveEmptyColumns(state);
+    MergeColumns(state);
+    ShiftComponentsTowardsColumns(state, direction);
+}
+
+}  // namespace kit

@@ -1,0 +1,106 @@
+#include "KoLayeredState.h"
+
+#include <algorithm>
+
+namespace kit {
+
+void KoLayeredState::Attach(CKoNetwork& graph, const KoLayeredOptions& opts)
+{
+    Detach();
+    network = &graph;
+    options = opts;
+    for (std::size_t i = 0; i < graph.NodeCount(); ++i)
+        AttachNode(graph.Node(i));
+    for (std::size_t i = 0; i < graph.LinkCount(); ++i)
+        AttachLink(graph.Link(i));
+}
+
+void KoLayeredState::Detach()
+{
+    if (network) {
+        for (std::size_t i = 0; i < network->NodeCount(); ++i)
+            network->Node(i)->layoutData = nullptr;
+        for (std::size_t i = 0; i < network->LinkCount(); ++i)
+            network->Link(i)->layoutData = nullptr;
+    }
+    nodes.clear();
+    layers.clear();
+    layerCounts.clear();
+    gapCrossings.clear();
+    layerTouched.clear();
+    crossingsValid = false;
+    m_nodeData.clear();
+    m_linkData.clear();
+}
+
+void KoLayeredState::AttachNode(CKoNetworkNode* node)
+{
+    KoNodeLayoutData& d = m_nodeData.emplace_back();
+    d.id = static_cast<int>(nodes.size());
+    nodes.push_back(node);
+    node->layoutData = &d;
+}
+
+void KoLayeredState::AttachLink(CKoNetworkLink* link)
+{
+    link->layoutData = &m_linkData.emplace_back();
+}
+
+void KoLayeredState::TouchLayer(int layer)
+{
+    if (layer >= 0 && static_cast<std::size_t>(layer) < layerTouched.size())
+        layerTouched[static_cast<std::size_t>(layer)] = 1;
+}
+
+void KoLayeredState::RebuildLayers()
+{
+    crossingsValid = false;
+    layers.assign(static_cast<std::size_t>(highestLayer + 1), {});
+    for (CKoNetworkNode* n : nodes) {
+        const int layer = Data(n).layer;
+        if (layer >= 0 && layer <= highestLayer)
+            layers[static_cast<std::size_t>(layer)].push_back(n);
+    }
+    for (auto& layer : layers)
+        std::sort(layer.begin(), layer.end(),
+                  [](const CKoNetworkNode* a, const CKoNetworkNode* b) { return Data(a).index < Data(b).index; });
+}
+
+void KoSavedLayout::Save(const KoLayeredState& state)
+{
+    m_values.resize(state.nodes.size() * 3);
+    std::size_t k = 0;
+    for (const CKoNetworkNode* n : state.nodes) {
+        const KoNodeLayoutData& d = Data(n);
+        m_values[k++] = d.layer;
+        m_values[k++] = d.column;
+        m_values[k++] = d.index;
+    }
+}
+
+void KoSavedLayout::Restore(KoLayeredState& state) const
+{
+    if (m_values.size() != state.nodes.size() * 3)
+        return;
+    std::size_t k = 0;
+    bool placed = true;
+    for (CKoNetworkNode* n : state.nodes) {
+        KoNodeLayoutData& d = Data(n);
+        d.layer = m_values[k++];
+        d.column = m_values[k++];
+        const int index = m_values[k++];
+        if (index != d.index)
+            state.TouchLayer(d.layer);
+        d.index = index;
+        // Layers keep their members, so each node goes straight back to its place.
+        if (d.layer >= 0 && static_cast<std::size_t>(d.layer) < state.layers.size() && index >= 0 &&
+            static_cast<std::size_t>(index) < state.layers[static_cast<std::size_t>(d.layer)].size())
+            state.layers[static_cast<std::size_t>(d.layer)][static_cast<std::size_t>(index)] = n;
+        else
+            placed = false;
+    }
+    if (!placed)
+        state.RebuildLayers();
+}
+
+}  // namespace kit

@@ -1,0 +1,96 @@
+#pragma once
+// The working records of the layered-digraph layout and the state its phases share.
+// Every phase is a function over this state; the layout object only sequences them.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "KoNetwork.h"
+
+namespace kit {
+
+struct KoNodeLayoutData {
+    int layer = -1;
+    int column = 0;
+    int index = -1;           // place within its layer
+    int scratch[3] = {0, 0, 0};  // phase-local marks and times
+    int id = 0;               // place in the state's node array
+    int halfWidth = 0;        // column half-width
+    int layerSpan = 0;        // layers taken on either side of the node's layer line
+};
+
+struct KoLinkLayoutData {
+    bool active = false;      // spans one layer (or is a piece); split links are skipped
+    bool reversed = false;
+    bool tree = false;        // depth-first cycle removal: link of the search tree
+    int fromOffset = 0;       // port offsets from the node centre, across the layers
+    int toOffset = 0;
+    int fromColumnOffset = 0; // the same in whole columns
+    int toColumnOffset = 0;
+    int length = 1;           // minimum number of layers spanned
+    double weight = 1.0;      // layering weight
+    int straightening = 1;    // straightening weight
+    CKoNetworkLink* firstPiece = nullptr;  // split link: its chain through the dummies
+    CKoNetworkLink* nextPiece = nullptr;
+};
+
+struct KoLayeredOptions {
+    int layerSpacing = 10;
+    int columnSpacing = 10;
+    int direction = 0;
+    int cycleRemoval = 1;
+    int layering = 0;
+    int initialize = 0;
+    int iterations = 4;
+    int aggressive = 0;
+};
+
+// Which links of a node a step looks at.
+enum KoSide : int { KoUpper = 1, KoLower = 2, KoBothSides = 3 };
+
+inline KoNodeLayoutData& Data(const CKoNetworkNode* node) { return *node->layoutData; }
+inline KoLinkLayoutData& Data(const CKoNetworkLink* link) { return *link->layoutData; }
+
+struct KoLayeredState {
+    CKoNetwork* network = nullptr;
+    KoLayeredOptions options;
+    int highestLayer = 0;
+    int widestLayer = 0;
+    int largestColumn = 0;
+    std::vector<int> layerCounts;
+    std::vector<CKoNetworkNode*> nodes;               // by record id
+    std::vector<std::vector<CKoNetworkNode*>> layers;  // each in index order
+
+    // Crossings between layer k and k + 1, kept until a layer's order changes.
+    std::vector<long long> gapCrossings;
+    std::vector<char> layerTouched;
+    bool crossingsValid = false;
+
+    // Clears every record and hangs a fresh one on each node and link.
+    void Attach(CKoNetwork& graph, const KoLayeredOptions& opts);
+    // Takes the records off again.
+    void Detach();
+    void AttachNode(CKoNetworkNode* node);
+    void AttachLink(CKoNetworkLink* link);
+    // Rebuilds the per-layer lists from the records' layer and index.
+    void RebuildLayers();
+    // Marks a layer whose order changed, so its crossings are counted again.
+    void TouchLayer(int layer);
+    bool HorizontalLayers() const { return options.direction == 2 || options.direction == 3; }
+
+private:
+    std::deque<KoNodeLayoutData> m_nodeData;
+    std::deque<KoLinkLayoutData> m_linkData;
+};
+
+// Saved (layer, column, index) of every node.
+class KoSavedLayout {
+public:
+    void Save(const KoLayeredState& state);
+    void Restore(KoLayeredState& state) const;
+
+private:
+    std::vector<int> m_values;
+};
+
+}  // namespace kit
