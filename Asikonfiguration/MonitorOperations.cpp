@@ -272,6 +272,7 @@ int OASiKonfiguration::TakeUploadedConfiguration(std::string_view records)
 
 int OASiKonfiguration::TakeDiagnosisImage()
 {
+    TakeDiagnosisRecords();
     const std::uint8_t layout = m_diagnosisImage[image::kLayout];
     if (layout != 1 && layout != 2)
         return asi::LinkProtocolError;
@@ -364,24 +365,19 @@ int OASiKonfiguration::Validate(const std::string& name, std::string password, s
 int OASiKonfiguration::QueryStatus(int timeoutMs, bool useSnapshot, bool quiet)
 {
     if (useSnapshot && m_statusValid) {
-        asi::MonitorStatusValues values;
-        values.progress = m_status.progress;
-        values.abort = m_status.abort;
-        values.done = m_status.done;
-        values.result = m_status.result;
-        values.errorText = m_status.replyText;
-        values.state = m_status.state;
-        values.validated = m_status.validated;
-        values.firmware = m_status.firmware;
-        values.variant = m_status.variant;
-        values.hardwareKind = m_status.hardwareKind;
-        values.uart = m_status.uart;
-        values.statusText1 = m_status.statusText1;
-        values.statusText2 = m_status.statusText2;
-        values.imageComplete = m_status.diagnosisImageComplete;
-        values.diagnosisResult = m_status.diagnosisResult;
-        values.diagnosisState = m_status.diagnosisState;
-        m_monitorStatus.Store(values);
+        // Only the monitor's last answer comes back. Progress, abort, done, result and the
+        // reply text belong to the operation that runs or has just ended: a menu refresh
+        // inside the progress window must not take done or the result away from it.
+        m_monitorStatus.state = m_status.state;
+        m_monitorStatus.validated = m_status.validated;
+        m_monitorStatus.firmware = m_status.firmware;
+        m_monitorStatus.variant = m_status.variant;
+        m_monitorStatus.hardwareKind = m_status.hardwareKind;
+        m_monitorStatus.uart = m_status.uart;
+        m_monitorStatus.SetStatusTexts(m_status.statusText1, m_status.statusText2);
+        m_monitorStatus.imageComplete = m_status.diagnosisImageComplete;
+        m_monitorStatus.diagnosisResult = m_status.diagnosisResult;
+        m_monitorStatus.diagnosisState = m_status.diagnosisState;
         return m_lastStatusResult;
     }
     const int result = m_tools->QueryStatus(timeoutMs, false, quiet);
@@ -414,6 +410,10 @@ int OASiKonfiguration::QueryStatus(int timeoutMs, bool useSnapshot, bool quiet)
     return result;
 }
 
+// The reader copies whole buffers of these sizes into the model's.
+static_assert(sizeof(DiagnosisStatusBlock::bytes) == asi::DiagnosisBuffers::kStatusSize);
+static_assert(std::tuple_size_v<ConfigurationImage> == asi::DiagnosisBuffers::kImageSize);
+
 int OASiKonfiguration::StartDiagnosis()
 {
     std::memset(m_diagnosisStatus.bytes, 0, sizeof m_diagnosisStatus.bytes);
@@ -421,16 +421,21 @@ int OASiKonfiguration::StartDiagnosis()
     m_diagnosisBlock96.fill(0);
     m_diagnosisBlock16.fill(0);
     m_diagnosisBlock32.fill(0);
-    // The diagnosis stream reader starts here once the protocol layer has one; until then
-    // diagnosis cannot run, and saying so is better than an empty display.
-    const int result = asi::LinkProtocolError;
+    const int result = m_tools->StartDiagnosis(m_diagnosisStatus.bytes, m_diagnosisImage.data(),
+                                               m_diagnosisBlock96.data(), m_diagnosisBlock16.data(),
+                                               m_diagnosisBlock32.data());
     ReportResult(result);
     return result;
 }
 
 void OASiKonfiguration::StopDiagnosis()
 {
-    // Nothing runs until the diagnosis stream reader exists (see StartDiagnosis).
+    m_tools->StopDiagnosis();
+}
+
+bool OASiKonfiguration::TakeDiagnosisRecords()
+{
+    return m_tools->CopyDiagnosisBuffers();
 }
 
 void OASiKonfiguration::SendAbort()

@@ -264,6 +264,9 @@ public:
     int QueryStatus(int timeoutMs, bool useSnapshot = false, bool quiet = false);
     int StartDiagnosis();
     void StopDiagnosis();
+    // Copies the last complete record set of the diagnosis into the buffers the accessors
+    // below read; true when a newer set came. On the thread that reads the accessors.
+    bool TakeDiagnosisRecords();
     void SendAbort();
     // `slaves`: 32 bytes, one code per AS-i address.
     int ReadDetectedSlaves(std::uint8_t* slaves);

@@ -3,6 +3,7 @@
 #include "LineText.h"
 
 #include "CProxy_rs232.h"
+#include "DiagnoseThread.h"
 #include "OSerial_RS232.h"
 
 #include <charconv>
@@ -94,6 +95,7 @@ CASITools::CASITools(MonitorStatus& status, IAsiToolsHost* host)
 
 CASITools::~CASITools()
 {
+    StopDiagnosis();
     // A worker still talking to the monitor ends at its next step.
     if (worker_.joinable()) {
         status_.abort = 1;
@@ -330,6 +332,10 @@ int CASITools::DecodeHexRecords(std::uint8_t* target, std::size_t size, std::str
 
 int CASITools::QueryStatus(int timeoutMs, bool useSnapshot, bool quiet)
 {
+    // The diagnosis reader owns the link and the status while it runs; the monitor is
+    // streaming then, which is protective operation.
+    if (diagnosisActive_ && !DiagnoseThread::OnReaderThread())
+        return LinkProtocolError;
     if (useSnapshot && snapshotValid_) {
         status_.Store(snapshot_);
         return snapshotResult_;

@@ -4,6 +4,7 @@
 // Lines travel through the link object, never through the port directly.
 #include "AsiToolsHost.h"
 #include "CiRS232.h"
+#include "DiagnosisBuffers.h"
 #include "MonitorStatus.h"
 
 #include <atomic>
@@ -16,6 +17,8 @@
 #include <thread>
 
 namespace asi {
+
+class DiagnoseThread;
 
 // Acknowledgement lines, sent by both sides after each record.
 inline constexpr const char* kAckLine = "\x06\r\n";
@@ -113,7 +116,8 @@ public:
     static int DecodeHexRecords(std::uint8_t* target, std::size_t size, std::string_view text);
     // The status query "!M". timeoutMs 0 keeps the link's time-outs. useSnapshot: answer
     // from the last live query without sending anything (a live query when there was
-    // none). quiet: no beep.
+    // none). quiet: no beep. While the diagnosis reader runs, a query from any other
+    // thread sends nothing and gives LinkProtocolError (the monitor is streaming).
     int QueryStatus(int timeoutMs, bool useSnapshot = false, bool quiet = false);
     // 0 when a monitor answers "!N" with "!N"; 8 for an error line, 6 for another answer,
     // the link's failure code otherwise.
@@ -163,6 +167,23 @@ public:
     int SendAbort();
     static void Sleep(int ms);
 
+    // --- diagnosis: the record stream, read on a thread of its own ---
+    // Stores the five buffers of the caller (sizes: DiagnosisBuffers) and, unless the link
+    // is taken, starts the reader on fresh block marks. 0 when it runs (or already ran);
+    // LinkProtocolError when a worker holds the link (nothing else changes then).
+    int StartDiagnosis(std::uint8_t* statusBlock, std::uint8_t* image, std::uint8_t* third,
+                       std::uint8_t* fourth, std::uint8_t* fifth);
+    // Ends the reader and waits for it: at most the current line's time-out.
+    void StopDiagnosis();
+    bool DiagnosisRunning() const { return diagnosisRunning_; }
+    // Decodes one record set. All or nothing: a set that fails leaves the buffers as the
+    // last good set left them. Then tells the link whether the image is complete.
+    int DecodeDiagnosisRecords(std::string_view text);
+    void CheckDiagnosisComplete();
+    // On the caller's thread: copies the last good record set into the buffers given to
+    // StartDiagnosis; false when no newer set came since the last copy.
+    bool CopyDiagnosisBuffers();
+
     // How long the monitor may think during a teach and the detected-slaves query.
     void SetTeachTimeout(int ms) { teachTimeoutMs_ = ms; }
     void SetSlavesTimeout(int ms) { slavesTimeoutMs_ = ms; }
@@ -172,6 +193,7 @@ public:
     const char* ReceiveBuffer() const { return receive_; }
 
 private:
+    friend class DiagnoseThread;
     enum class Dialogue { Read, Write, Protocol, Stop, Teach };
     bool BeginWorker();
     int LaunchWorker(Dialogue dialogue);
@@ -220,6 +242,19 @@ private:
     bool snapshotValid_ = false;
     int snapshotResult_ = 0;
     MonitorStatusValues snapshot_;
+
+    // Diagnosis: the set being decoded belongs to the reader; the last good one is handed
+    // over under the mutex, so a display never sees half a set.
+    void ResetDiagnosisBuffers();
+    std::unique_ptr<DiagnoseThread> diagnosis_;
+    std::atomic<bool> diagnosisRunning_{false};
+    std::atomic<bool> diagnosisActive_{false};  // a reader exists (it may have ended)
+    DiagnosisTargets targets_;
+    DiagnosisBuffers decoding_;
+    mutable std::mutex publishedMutex_;
+    DiagnosisBuffers published_;
+    std::uint64_t publishedGeneration_ = 0;
+    std::uint64_t takenGeneration_ = 0;
 };
 
 }  // namespace asi

@@ -280,13 +280,13 @@ int main(int argc, char** argv)
         std::printf("dot not found: bench/layout_bench.sh installs Graphviz; showing our layout only\n");
     else
         std::printf("dot start-up %.1f ms, taken off dot's times\n", startup);
-    std::printf("%6s %5s | %10s %10s | %10s %10s | %8s\n", "nodes", "links", "ours ms", "dot ms", "ours cross",
-                "dot cross", "time x");
+    std::printf("%6s %5s | %10s %10s %12s | %10s %10s | %8s %10s\n", "nodes", "links", "ours ms", "dot ms",
+                "dot+start ms", "ours cross", "dot cross", "time x", "x w/start");
     bool targetsMet = true;
     for (int nodes : {48, 200, 1000}) {
         const int repeats = nodes <= 48 ? 5 : (nodes <= 200 ? 2 : 1);
         const int count = nodes >= 1000 ? std::max(1, graphs / 3) : graphs;
-        std::vector<double> oursMs, dotMs, ratio;
+        std::vector<double> oursMs, dotMs;
         std::vector<long long> oursCross, dotCross;
         std::size_t links = 0;
         for (int i = 0; i < count; ++i) {
@@ -302,14 +302,13 @@ int main(int argc, char** argv)
                 if (dot.ok) {
                     dotMs.push_back(dot.ms);
                     dotCross.push_back(dot.crossings);
-                    ratio.push_back(dot.ms > 0 ? ours.ms / dot.ms : 0);
                 }
             }
         }
         const double om = Median(oursMs), dm = Median(dotMs);
         const long long oc = Median(oursCross), dc = Median(dotCross);
-        std::printf("%6d %5zu | %10.2f %10.2f | %10lld %10lld | %8.3f\n", nodes, links, om, dm, oc, dc,
-                    dm > 0 ? om / dm : 0.0);
+        std::printf("%6d %5zu | %10.2f %10.2f %12.2f | %10lld %10lld | %8.3f %10.3f\n", nodes, links, om, dm,
+                    dm + startup, oc, dc, dm > 0 ? om / dm : 0.0, dm > 0 ? om / (dm + startup) : 0.0);
         if (nodes == 48 && !dotMs.empty())
             targetsMet = om <= dm / 10 && oc <= dc;
     }

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "AddressSelection.h"
 #include "Controls.h"
 #include "DialogHost.h"
 #include "OASiKonfiguration.h"
@@ -158,44 +159,30 @@ void AddressGroup::SelectAddressItem(int address, bool circuit2)
 
 AddressGroup::AddressItem AddressGroup::ParseAddressItem() const
 {
+    const addr::AddressItem parsed = addr::ParseAddressItem(COB_STD_ADRESSE->currentText().toStdString());
     AddressItem item;
-    const QString text = COB_STD_ADRESSE->currentText();
-    int i = 0;
-    while (i < text.size() && text.at(i).isDigit() && item.address < 1000)
-        item.address = item.address * 10 + text.at(i++).digitValue();
-    item.circuit2 = text.contains(QLatin1Char('*'));
+    item.address = parsed.address;
+    item.circuit2 = parsed.circuit2;
     return item;
 }
 
 void AddressGroup::ReadSlaveAddress(AsiAddressWord& word) const
 {
     const AddressItem item = ParseAddressItem();
-    word.slave = static_cast<std::uint8_t>((word.slave & 0xC0) | (item.address & 0x1F) | (item.circuit2 ? 0x20 : 0));
+    addr::WriteAddress(word, addr::AddressItem{item.address, item.circuit2});
 }
 
 void AddressGroup::ReadBitAddress(AsiAddressWord& word) const
 {
-    word.bit = static_cast<std::uint8_t>(word.bit & ~0x07);
-    if (COB_BIT_ADRESSE == nullptr || !COB_BIT_ADRESSE->isEnabled())
-        return;
-    const QString text = COB_BIT_ADRESSE->currentText();
-    int at = -1;
-    if (text.contains(QStringLiteral("Out-"))) {
-        word.bit |= 0x04;
-        at = static_cast<int>(text.indexOf(QStringLiteral("Out-"))) + 4;
-    } else if (text.contains(QStringLiteral("In-"))) {
-        at = static_cast<int>(text.indexOf(QStringLiteral("In-"))) + 3;
-    }
-    const int number = at >= 0 && at < text.size() && text.at(at).isDigit() ? text.at(at).digitValue() : 0;
-    word.bit |= static_cast<std::uint8_t>(number & 0x03);
+    const bool enabled = COB_BIT_ADRESSE != nullptr && COB_BIT_ADRESSE->isEnabled();
+    addr::WriteBit(word, enabled ? COB_BIT_ADRESSE->currentText().toStdString() : std::string(), enabled);
 }
 
 void AddressGroup::ShowBitAddress(const AsiAddressWord& word)
 {
     if (COB_BIT_ADRESSE == nullptr)
         return;
-    const QString item = (word.IsOutputBit() ? QStringLiteral("Out-") : QStringLiteral("In-")) +
-                         QString::number(word.BitNumber());
+    const QString item = QString::fromStdString(addr::BitItemText(word));
     const int index = COB_BIT_ADRESSE->findText(item);
     COB_BIT_ADRESSE->setCurrentIndex(index >= 0 ? index : (COB_BIT_ADRESSE->count() > 0 ? 0 : -1));
 }
@@ -211,14 +198,17 @@ void AddressGroup::EnableSlaveTypeButtons(int mask)
         return;
     }
     // A checked button that became disabled hands over to one that is allowed; checking by
-    // code runs the slave-type handler, which keeps SlaveKind in step.
-    if (!RB_STANDARDSLAVE->isEnabled() && RB_STANDARDSLAVE->isChecked()) {
+    // code runs the slave-type handler, which keeps SlaveKind in step. Only the buttons'
+    // own state counts: a dialog may disable the whole group, and the buttons would then
+    // hand over to each other for ever.
+    auto allowed = [this](QRadioButton* b) { return b->isEnabledTo(this); };
+    if (!allowed(RB_STANDARDSLAVE) && RB_STANDARDSLAVE->isChecked()) {
         SetCheckedByCode(RB_STANDARDSLAVE, false);
         SetCheckedByCode(RB_ASLAVE, true);
-    } else if (!RB_ASLAVE->isEnabled() && RB_ASLAVE->isChecked()) {
+    } else if (!allowed(RB_ASLAVE) && RB_ASLAVE->isChecked()) {
         SetCheckedByCode(RB_ASLAVE, false);
         SetCheckedByCode(RB_STANDARDSLAVE, true);
-    } else if (!RB_BSLAVE->isEnabled() && RB_BSLAVE->isChecked()) {
+    } else if (!allowed(RB_BSLAVE) && RB_BSLAVE->isChecked()) {
         SetCheckedByCode(RB_BSLAVE, false);
         SetCheckedByCode(RB_STANDARDSLAVE, true);
     }
@@ -323,4 +313,46 @@ void AddressGroup::StoreSlaveAddress(AsiAddressWord& word) const
     word.slave = static_cast<std::uint8_t>((word.slave & 0x3F) | kind);
     ReadBitAddress(word);
     ReadSlaveAddress(word);
+}
+
+ConfigurationAddressRules::ConfigurationAddressRules(OASiKonfiguration* model, const DeviceRecord* record,
+                                                     const DeviceNameRecord* name, bool isNew, int wordOffset)
+    : model_(model), record_(record), name_(name), isNew_(isNew), wordOffset_(wordOffset)
+{
+}
+
+QStringList ConfigurationAddressRules::AddressItems(const ListRequest& request) const
+{
+    if (model_ == nullptr)
+        return AddressRules::AddressItems(request);
+    addr::ListQuery query;
+    query.kind = request.kind;
+    query.current = request.current;
+    query.currentCircuit2 = request.currentCircuit2;
+    query.excluded = request.excluded;
+    query.includeSafe = request.includeSafe;
+    QStringList items;
+    for (const std::string& item :
+         addr::AddressItems(*model_, addr::ContextOf(model_, record_, name_, isNew_, wordOffset_), query))
+        items << QString::fromStdString(item);
+    return items;
+}
+
+int ConfigurationAddressRules::SlaveTypeMask(int address, bool circuit2) const
+{
+    if (model_ == nullptr)
+        return AddressRules::SlaveTypeMask(address, circuit2);
+    return addr::SlaveTypeMaskFor(*model_, addr::ContextOf(model_, record_, name_, isNew_, wordOffset_), address,
+                                  circuit2);
+}
+
+AddressRules::BitTrim ConfigurationAddressRules::TrimBits(int kind, int address, bool circuit2) const
+{
+    if (model_ == nullptr)
+        return AddressRules::TrimBits(kind, address, circuit2);
+    const addr::BitListTrim trim = addr::TrimBitsFor(*model_, kind, address, circuit2);
+    BitTrim result;
+    result.offset = trim.offset;
+    result.dropLast = trim.dropLast;
+    return result;
 }

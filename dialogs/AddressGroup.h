@@ -14,6 +14,8 @@
 #include "ConfigurationImage.h"
 
 class OASiKonfiguration;
+struct DeviceNameRecord;
+struct DeviceRecord;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -129,4 +131,24 @@ private:
     const OASiKonfiguration* configuration_ = nullptr;
     bool includeSafe_ = false;
     bool loading_ = false;
+};
+
+// The rules of the configuration for one block's group: the model's bus information as
+// AddressSelection reads it, for the record and the address word at `wordOffset` (6, or
+// 14 for a second word). The record is read when asked.
+class ConfigurationAddressRules : public AddressRules {
+public:
+    ConfigurationAddressRules(OASiKonfiguration* model, const DeviceRecord* record, const DeviceNameRecord* name,
+                              bool isNew, int wordOffset = 6);
+
+    QStringList AddressItems(const ListRequest& request) const override;
+    int SlaveTypeMask(int address, bool circuit2) const override;
+    BitTrim TrimBits(int kind, int address, bool circuit2) const override;
+
+private:
+    OASiKonfiguration* model_;
+    const DeviceRecord* record_;
+    const DeviceNameRecord* name_;
+    bool isNew_;
+    int wordOffset_;
 };

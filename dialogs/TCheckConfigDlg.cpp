@@ -1,10 +1,13 @@
 #include "TCheckConfigDlg.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "DialogHost.h"
 #include "TextKey.h"
 
 TCheckConfigDlg::TCheckConfigDlg(QWidget* owner) : QDialog(owner)
@@ -52,3 +55,34 @@ void TCheckConfigDlg::showEvent(QShowEvent* event)
     FillMemo();
     QDialog::showEvent(event);
 }
+
+void TCheckConfigDlg::ShowFindings(const QStringList& lines)
+{
+    lines_.clear();
+    lines_.reserve(static_cast<std::size_t>(lines.size()));
+    for (const QString& line : lines)
+        lines_.push_back(line.toStdString());
+    ShowFindings();
+}
+
+void TCheckConfigDlg::FormHelp() { DialogServices().HelpTopic(kHelpContext); }
+
+void TCheckConfigDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        FormHelp();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+TCheckConfigDlg* CheckConfigDlg()
+{
+    static QPointer<TCheckConfigDlg> dialog;
+    if (!dialog)
+        dialog = new TCheckConfigDlg(DialogServices().Main());
+    return dialog;
+}
+
+void ShowCheckMessages(const QStringList& lines) { CheckConfigDlg()->ShowFindings(lines); }

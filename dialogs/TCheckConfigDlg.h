@@ -4,10 +4,12 @@
 // when the check found errors:
 //     if (model->CheckConfiguration(&CheckConfigDlg->Lines()) == 7) CheckConfigDlg->ShowFindings();
 #include <QDialog>
+#include <QStringList>
 
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QPlainTextEdit;
 class QShowEvent;
 
@@ -25,12 +27,21 @@ public:
     std::vector<std::string>& Lines() { return lines_; }
     // Puts the lines into the memo and shows the window without blocking the caller.
     void ShowFindings();
+    // The same for lines the caller already holds.
+    void ShowFindings(const QStringList& lines);
+    // F1: the window's help topic.
+    void FormHelp();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FillMemo();
 
     std::vector<std::string> lines_;
 };
+
+// The window of the run, made by the first call; the Monitor menu's check messages go here.
+TCheckConfigDlg* CheckConfigDlg();
+void ShowCheckMessages(const QStringList& lines);

@@ -130,6 +130,8 @@ void THauptFenster::DiagnoseAnzeigeTimer()
         return;
     OASiKonfiguration& model = *Configuration;
     const asi::MonitorStatusValues status = model.Status().Load();
+    // Taken after the status: an image reported complete has been handed over whole by then.
+    model.TakeDiagnosisRecords();
 
     if (status.diagnosisResult == asi::LinkNoReply) {
         if (!linkLostDialog_) {
@@ -204,12 +206,14 @@ void THauptFenster::DiagnoseAnzeigeTimer()
             if (model.TakeDiagnosisImage() == asi::LinkOk) {
                 TakeMonitorConfiguration();
                 TV_AUSWAHL->hide();
-                // Once more from the start, so the comparison sees the image just taken.
+                // The windows were rebuilt for the image; the diagnosis starts over on them.
+                // The image is the monitor's own: no second comparison.
                 SetDiagnosisMode(false);
                 SetDiagnosisMode(true);
+                DiagnosisRestart = false;
             }
         }
+        if (MonitorEntries.showDiagnosisAll)
+            MonitorEntries.showDiagnosisAll();
     }
-    if (MonitorEntries.showDiagnosisAll)
-        MonitorEntries.showDiagnosisAll();
 }

@@ -1,51 +1,27 @@
 #include "THauptFenster.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
-#include <QScrollArea>
-#include <QShortcut>
-#include <QSplitter>
-#include <QStatusBar>
-#include <QStatusTipEvent>
-#include <QStyle>
-#include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
-#include <QVBoxLayout>
-
-#include <dlfcn.h>
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
-#include <map>
 
-#include "Asitools.h"
-#include "Database.h"
 #include "Folders.h"
-#include "Form.h"
 #include "IniFile.h"
-#include "LanguageDatabase.h"
-#include "MonitorStatus.h"
 #include "OASiKonfiguration.h"
-#include "Opener.h"
-#include "Registry.h"
+#include "TBMDLG.h"
+#include "TCheckConfigDlg.h"
 #include "TDatenDlg.h"
-#include "TPASSDLG.h"
-#include "TProgressDlg.h"
+#include "TDeviceLibraryForm.h"
+#include "TWorkingWindowForm.h"
 #include "UpdateManager.h"
 
 #include "MainWindowCommon.h"
@@ -94,18 +70,44 @@ int THauptFenster::AskSaveChanges()
     return answer == vistel::ui::mrNo ? vistel::ui::mrNo : vistel::ui::mrCancel;
 }
 
+bool THauptFenster::LoadConfiguration(LoadSource source, const QString& fileName)
+{
+    if (!Configuration || AskSaveChanges() == vistel::ui::mrCancel)
+        return false;
+    // The model reads into the open configuration only when the whole file is good, so a
+    // failed open leaves it, its windows, its file name and its undo history as they were.
+    if (source == LoadSource::Open)
+        return LoadConfigurationFromFile(fileName);
+
+    CurrentOutputMode = 0;
+    if (auto* library = qobject_cast<TDeviceLibraryForm*>(DeviceLibrary))
+        library->ClearUserBlocks();
+    CloseAllWorkingWindows();
+    Configuration->NewConfiguration();
+    bool loaded = false;
+    if (source == LoadSource::New && BMDLG)
+        loaded = BMDLG->Execute(Configuration.get(), true, false) == vistel::ui::mrOk;
+    if (loaded) {
+        Configuration->ClearUndo();
+        Configuration->SaveUndoStep();
+        RebuildWorkingWindows(true);
+    }
+    SetLoaded(loaded);
+    return loaded;
+}
+
 bool THauptFenster::LoadConfigurationFromFile(const QString& fileName)
 {
-    // The model reads into the open configuration only when the whole file is good, so a
-    // failed open leaves it as it was.
     const bool loaded = Configuration->ReadConfigurationFile(Path(fileName)) == OASiKonfiguration::kResultOk;
     if (loaded) {
         CurrentOutputMode = 0;
-        const QList<QMdiSubWindow*> windows = MdiArea->subWindowList(QMdiArea::CreationOrder);
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-            delete *it;
-        WorkingWindows.clear();
+        if (auto* library = qobject_cast<TDeviceLibraryForm*>(DeviceLibrary))
+            library->ClearUserBlocks();
+        CloseAllWorkingWindows();
         CurrentFileName = fileName;
+        Configuration->ClearUndo();
+        Configuration->SaveUndoStep();
+        RebuildWorkingWindows(true);
         SetLoaded(true);
     }
     return loaded;
@@ -113,7 +115,6 @@ bool THauptFenster::LoadConfigurationFromFile(const QString& fileName)
 
 bool THauptFenster::OpenConfigurationFile(const QString& name, bool check)
 {
-    (void)check;  // the configuration check of an opened file comes with the check itself
     if (name.isEmpty() || !Configuration)
         return false;
     // A name relative to the working folder (the command line) must still name the file at
@@ -130,40 +131,77 @@ bool THauptFenster::OpenConfigurationFile(const QString& name, bool check)
         RemoveRecentFile(fileName);
         return false;
     }
+    bool loaded = true;
+    if (check) {
+        std::vector<std::string>& memo = CheckConfigDlg()->Lines();
+        memo.clear();
+        // A newer program may know blocks this one takes for errors: such a file is not
+        // edited here, where saving it would lose what this program cannot show.
+        if (Configuration->CheckConfiguration(&memo) == OASiKonfiguration::kResultCheckFailed &&
+            Configuration->CompareProgramStamp() > 0) {
+            Translator.MessageDialog(Translator.Text(QStringLiteral("ERROR_026")), vistel::ui::DialogType::Error,
+                                     vistel::ui::mbOK);
+            CurrentFileName.clear();
+            RemoveRecentFile(fileName);
+            LoadConfiguration(LoadSource::None);
+            loaded = false;
+        }
+    }
     UpdateTitle();
     AddRecentFile();
     Configuration->ClearUndo();
     Configuration->SaveUndoStep();
-    return true;
+    return loaded;
+}
+
+void THauptFenster::FileNew()
+{
+    if (!Configuration)
+        return;
+    SetDiagnosisMode(false);
+    // A cancelled save question keeps the open configuration and its name.
+    if (LoadConfiguration(LoadSource::New) || !ConfigLoaded) {
+        CurrentFileName.clear();
+        UpdateTitle();
+    }
 }
 
 void THauptFenster::FileOpen()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("OpenDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    const QStringList filters = FileFilter(Translator.Text(QStringLiteral("TEXT_054"))).split(QStringLiteral(";;"));
-    dialog.setNameFilters(filters);
-    if (filters.size() > 1)
-        dialog.selectNameFilter(filters[1]);
-    dialog.setDefaultSuffix(QStringLiteral("WQ3"));
-    if (!dialogFolder_.isEmpty())
-        dialog.setDirectory(dialogFolder_);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!Configuration || !ChooseOpenFile)
+        return;
+    const QString file = ChooseOpenFile ? ChooseOpenFile(dialogFolder_) : QString();
+    if (file.isEmpty())
         return;
     SetDiagnosisMode(false);
-    OpenConfigurationFile(dialog.selectedFiles().first(), true);
+    OpenConfigurationFile(file, true);
 }
 
-void THauptFenster::FileSave()
+namespace {
+
+bool IsCommand(QObject* sender, THauptFenster* w, const char* item, const char* button)
 {
-    if (!Configuration)
+    return sender && (sender == w->Item(QLatin1String(item)) || sender == w->Button(QLatin1String(button)));
+}
+
+}  // namespace
+
+void THauptFenster::FileSave(QObject* sender)
+{
+    if (!Configuration || !ConfigLoaded)
         return;
+    if (!IsCommand(sender, this, "FileSaveAsItem", "SaveAsButton")) {
+        EditCheckItemClick(sender ? sender : Item(QStringLiteral("FileSaveItem")));
+        if (CheckResult != vistel::ui::mrYes) {
+            SaveSucceeded = false;
+            return;
+        }
+    }
     // Files are written as ".WQ3" only; any other name goes through save-as. Linux names
     // keep their case, so "x.wq3" counts as such a file too.
-    if (CurrentFileName.isEmpty() || QFileInfo(CurrentFileName).suffix().compare(QLatin1String("WQ3"), Qt::CaseInsensitive) != 0) {
-        FileSaveAs();
+    if (CurrentFileName.isEmpty() ||
+        QFileInfo(CurrentFileName).suffix().compare(QLatin1String("WQ3"), Qt::CaseInsensitive) != 0) {
+        FileSaveAs(Item(QStringLiteral("FileSaveItem")));
         return;
     }
     const int result = Configuration->WriteConfigurationFile(Path(CurrentFileName));
@@ -177,10 +215,17 @@ void THauptFenster::FileSave()
     AddRecentFile();
 }
 
-void THauptFenster::FileSaveAs()
+void THauptFenster::FileSaveAs(QObject* sender)
 {
-    if (!Configuration)
+    if (!Configuration || !ConfigLoaded)
         return;
+    if (!IsCommand(sender, this, "FileSaveItem", "SaveButton")) {
+        EditCheckItemClick(sender ? sender : Item(QStringLiteral("FileSaveAsItem")));
+        if (CheckResult != vistel::ui::mrYes) {
+            SaveSucceeded = false;
+            return;
+        }
+    }
     QString proposal;
     if (!CurrentFileName.isEmpty()) {
         const QFileInfo info(CurrentFileName);
@@ -189,17 +234,9 @@ void THauptFenster::FileSaveAs()
     }
     SaveSucceeded = false;
     for (;;) {
-        QFileDialog dialog(this);
-        dialog.setObjectName(QStringLiteral("SaveDialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilters(FileFilter(Translator.Text(QStringLiteral("TEXT_050"))).split(QStringLiteral(";;")));
-        dialog.setDefaultSuffix(QStringLiteral("WQ3"));
-        if (!dialogFolder_.isEmpty())
-            dialog.setDirectory(dialogFolder_);
-        dialog.selectFile(proposal);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const QString chosen = ChooseSaveFile ? ChooseSaveFile(dialogFolder_, proposal) : QString();
+        if (chosen.isEmpty())
             return;
-        const QString chosen = dialog.selectedFiles().first();
         const QFileInfo info(chosen);
         const QString target = info.suffix().compare(QLatin1String("WQ3"), Qt::CaseInsensitive) == 0
                                    ? chosen
@@ -214,7 +251,71 @@ void THauptFenster::FileSaveAs()
         CurrentFileName = target;
         break;
     }
-    FileSave();
+    FileSave(Item(QStringLiteral("FileSaveAsItem")));
+}
+
+void THauptFenster::FilePrint()
+{
+    if (!ConfigLoaded)
+        return;
+    if (QMdiSubWindow* active = MdiArea->activeSubWindow())
+        if (auto* window = dynamic_cast<IWorkingWindowTrees*>(active->widget())) {
+            active->widget()->setFocus();
+            window->Print();
+        }
+}
+
+void THauptFenster::ConnectFileCommands()
+{
+    ChooseOpenFile = [this](const QString& folder) {
+        QFileDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("OpenDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        const QStringList filters =
+            FileFilter(Translator.Text(QStringLiteral("TEXT_054"))).split(QStringLiteral(";;"));
+        dialog.setNameFilters(filters);
+        if (filters.size() > 1)
+            dialog.selectNameFilter(filters[1]);
+        dialog.setDefaultSuffix(QStringLiteral("WQ3"));
+        if (!folder.isEmpty())
+            dialog.setDirectory(folder);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
+    ChooseSaveFile = [this](const QString& folder, const QString& proposal) {
+        QFileDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("SaveDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(FileFilter(Translator.Text(QStringLiteral("TEXT_050"))).split(QStringLiteral(";;")));
+        dialog.setDefaultSuffix(QStringLiteral("WQ3"));
+        if (!folder.isEmpty())
+            dialog.setDirectory(folder);
+        dialog.selectFile(proposal);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
+    const struct {
+        const char* item;
+        const char* button;
+        std::function<void(QObject*)> run;
+    } commands[] = {
+        {"FileNewItem", "NewButton", [this](QObject*) { FileNew(); }},
+        {"FileOpenItem", "OpenButton", [this](QObject*) { FileOpen(); }},
+        {"FileSaveItem", "SaveButton", [this](QObject* s) { FileSave(s); }},
+        {"FileSaveAsItem", "SaveAsButton", [this](QObject* s) { FileSaveAs(s); }},
+        {"FilePrintGraphicItem", "PrintButton", [this](QObject*) { FilePrint(); }},
+    };
+    for (const auto& c : commands) {
+        if (QAction* item = Item(QLatin1String(c.item)))
+            connect(item, &QAction::triggered, this, [run = c.run, item] { run(item); });
+        if (QToolButton* button = Button(QLatin1String(c.button)))
+            connect(button, &QToolButton::clicked, this, [run = c.run, button] { run(button); });
+    }
+    Item(QStringLiteral("FileNewItem"))->setEnabled(true);
+    Button(QStringLiteral("NewButton"))->setEnabled(true);
 }
 
 void THauptFenster::LastFileItemClick(QAction* item)
@@ -286,6 +387,12 @@ void THauptFenster::SetLoaded(bool loaded)
         Item(QLatin1String(name))->setEnabled(loaded && !on);
     for (const char* name : {"SaveButton", "SaveAsButton"})
         Button(QLatin1String(name))->setEnabled(loaded && !on);
+    for (const char* name : {"FilePrintGraphicItem", "EditMonitorItem", "EditDeviceIndexItem", "EditCheckItem"})
+        if (QAction* item = Item(QLatin1String(name)))
+            item->setEnabled(loaded);
+    for (const char* name : {"PrintButton", "MonitorButton", "DeviceIndexButton", "CheckButton"})
+        if (QToolButton* button = Button(QLatin1String(name)))
+            button->setEnabled(loaded);
 }
 
 void THauptFenster::LoadDeviceBitmaps()
@@ -331,24 +438,3 @@ void THauptFenster::LoadDeviceBitmaps()
     const QImage andSymbol = load(QStringLiteral("AND.bmp"));
     ImageListe.Add(andSymbol.isNull() ? unknown : andSymbol);
 }
-
-void THauptFenster::LoadHelpIndex()
-{
-    HelpFiles.clear();
-    for (QStringList& list : HelpDestinations)
-        list.clear();
-    const std::string help = vistel::folders::FindIgnoringCase(Path(::ProgramFolder), "HELP");
-    if (help.empty())
-        return;
-    const std::string index =
-        vistel::folders::FindIgnoringCase(help, OemId == QLatin1String("KORVA") ? "HELP_M.INI" : "HELP.INI");
-    if (index.empty())
-        return;
-    const IniFile ini(index);
-    for (const auto& [key, value] : ini.ReadSectionValues("files"))
-        HelpFiles << FromUtf8(key) + QLatin1Char('=') + FromUtf8(value);
-    for (std::size_t n = 0; n < HelpDestinations.size(); ++n)
-        for (const auto& [key, value] : ini.ReadSectionValues("destinations_" + std::to_string(n)))
-            HelpDestinations[n] << FromUtf8(key) + QLatin1Char('=') + FromUtf8(value);
-}
-

@@ -159,6 +159,10 @@ void THauptFenster::CreateComponents()
     CreateMenus();
     CreateToolBar();
     ConnectTreeCommands();
+    ConnectWindowCommands();
+    ConnectFileCommands();
+    ConnectEditCommands();
+    ConnectHelpCommands();
 
     // F5 refreshes every view.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -180,17 +184,14 @@ void THauptFenster::CreateMenus()
     };
 
     QMenu* file = addMenu(nullptr, "FileMenu", QStringLiteral("&Datei"));
-    AddItem(file, "FileNewItem", QStringLiteral("&Neu"), QStringLiteral("Neue Konfiguration erstellen"),
-            QKeySequence::New);
-    connect(enable(AddItem(file, "FileOpenItem", QStringLiteral("Ö&ffnen..."),
-                           QStringLiteral("Konfigurationsdatei öffnen"), QKeySequence::Open)),
-            &QAction::triggered, this, &THauptFenster::FileOpen);
-    connect(AddItem(file, "FileSaveItem", QStringLiteral("&Speichern"), QStringLiteral("Konfiguration speichern"),
-                    QKeySequence::Save),
-            &QAction::triggered, this, &THauptFenster::FileSave);
-    connect(AddItem(file, "FileSaveAsItem", QStringLiteral("Speichern &Unter..."),
-                    QStringLiteral("Konfiguration unter einem neuen Namen speichern")),
-            &QAction::triggered, this, &THauptFenster::FileSaveAs);
+    // The file commands connect themselves (ConnectFileCommands).
+    AddItem(file, "FileNewItem", QStringLiteral("&Neu"), QStringLiteral("Neue Konfiguration erstellen"), QKeySequence::New);
+    enable(AddItem(file, "FileOpenItem", QStringLiteral("Ö&ffnen..."), QStringLiteral("Konfigurationsdatei öffnen"),
+                   QKeySequence::Open));
+    AddItem(file, "FileSaveItem", QStringLiteral("&Speichern"), QStringLiteral("Konfiguration speichern"),
+            QKeySequence::Save);
+    AddItem(file, "FileSaveAsItem", QStringLiteral("Speichern &Unter..."),
+            QStringLiteral("Konfiguration unter einem neuen Namen speichern"));
     file->addSeparator();
     AddItem(file, "FilePrintTextItem", QStringLiteral("Konfiguration als &Text ..."),
             QStringLiteral("Konfiguration als Text drucken"));
@@ -360,13 +361,11 @@ void THauptFenster::CreateToolBar()
     SpeedBar->setMovable(false);
     SpeedBar->setIconSize(QSize(20, 20));
     AddButton("NewButton", QStringLiteral("Neue Konfiguration erstellen"), ToolGlyph(QStringLiteral("NewButton")));
-    connect(AddButton("OpenButton", QStringLiteral("Konfigurationsdatei öffnen"), ToolGlyph(QStringLiteral("OpenButton"))),
-            &QToolButton::clicked, this, &THauptFenster::FileOpen);
+    AddButton("OpenButton", QStringLiteral("Konfigurationsdatei öffnen"), ToolGlyph(QStringLiteral("OpenButton")));
     Button(QStringLiteral("OpenButton"))->setEnabled(true);
-    connect(AddButton("SaveButton", QStringLiteral("Konfiguration speichern"), ToolGlyph(QStringLiteral("SaveButton"))),
-            &QToolButton::clicked, this, &THauptFenster::FileSave);
-    connect(AddButton("SaveAsButton", QStringLiteral("Konfiguration unter einem neuen Namen speichern"), ToolGlyph(QStringLiteral("SaveAsButton"))),
-            &QToolButton::clicked, this, &THauptFenster::FileSaveAs);
+    AddButton("SaveButton", QStringLiteral("Konfiguration speichern"), ToolGlyph(QStringLiteral("SaveButton")));
+    AddButton("SaveAsButton", QStringLiteral("Konfiguration unter einem neuen Namen speichern"),
+              ToolGlyph(QStringLiteral("SaveAsButton")));
     AddButton("PrintButton", QStringLiteral("Aktives Fenster als Grafik drucken"), ToolGlyph(QStringLiteral("PrintButton")));
     SpeedBar->addSeparator();
     AddButton("UndoButton", QStringLiteral("Letzte Änderung rückgängig machen"), ToolGlyph(QStringLiteral("UndoButton")));

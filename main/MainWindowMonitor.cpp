@@ -20,11 +20,17 @@
 #include <algorithm>
 
 #include "Asitools.h"
+#include "ConfigurationPrintHooks.h"
 #include "Form.h"
 #include "MonitorStatus.h"
 #include "OASiKonfiguration.h"
+#include "TBMDLG.h"
+#include "TCheckConfigDlg.h"
+#include "TFreigabeDlg.h"
 #include "TPASSDLG.h"
 #include "TProgressDlg.h"
+#include "TCodeEditDlg.h"
+#include "TTeachDlg.h"
 
 #include "MainWindowCommon.h"
 
@@ -44,13 +50,6 @@ constexpr int kCategorySafety = 2;
 // Items the status query decides on, in menu order.
 constexpr const char* kMonitorItems[] = {"DiagnoseItem", "ReadItem",  "WriteItem", "TeachItem",   "ProtokollItem",
                                          "ValidItem",    "StartItem", "StoppItem", "PasswordItem"};
-
-// Counts the modal commands under way, so the diagnosis tick knows one runs.
-struct BusyScope {
-    explicit BusyScope(int& count) : count_(count) { ++count_; }
-    ~BusyScope() { --count_; }
-    int& count_;
-};
 
 // Clicks on the status bar, its panels included.
 class ClickFilter : public QObject {
@@ -150,15 +149,73 @@ void THauptFenster::ConnectMonitorCommands()
     }
     if (comPortMenu_)
         comPortMenu_->menuAction()->setProperty("HelpContext", 310);
+    if (!MonitorEntries.showCheckMessages)
+        MonitorEntries.showCheckMessages = [this](const QStringList& lines) {
+            // One window for the run, shared with the Edit menu's check.
+            Translator.TranslateForm(CheckConfigDlg());
+            ShowCheckMessages(lines);
+        };
+    if (!MonitorEntries.release)
+        MonitorEntries.release = [this](QString& name, QString& password) {
+            Translator.TranslateForm(FreigabeDlg());
+            return ExecuteFreigabeDlg(this, ProtocolLines, name, password);
+        };
+    // Code-table teaching, with the manual code entry on its LEDs' double-click.
+    if (!TeachDlg) {
+        TeachDlg = new TTeachDlg(this);
+        TeachDlg->EditCode = [](int address, std::uint32_t& code) {
+            return ExecuteCodeEditDlg(static_cast<std::uint8_t>(address), code) == vistel::ui::mrOk;
+        };
+        Translator.TranslateForm(TeachDlg);  // created after the forms were translated
+    }
+    if (!MonitorEntries.runTeach)
+        MonitorEntries.runTeach = [this] {
+            return TeachDlg && Configuration ? TeachDlg->RunTeach(Configuration.get()) : int(vistel::ui::mrCancel);
+        };
     if (QToolButton* b = Button(QStringLiteral("DiagnoseButton")))
         connect(b, &QToolButton::clicked, this, &THauptFenster::DiagnoseItemClick);
     if (QToolButton* b = Button(QStringLiteral("StartStopButton")))
         connect(b, &QToolButton::clicked, this, &THauptFenster::StartStopButtonClick);
     connect(DiagnoseAnzeige, &QTimer::timeout, this, &THauptFenster::DiagnoseAnzeigeTimer);
-    auto* filter = new ClickFilter(StatusLine, [this] { StatusLineClick(); });
-    StatusLine->installEventFilter(filter);
-    for (QLabel* panel : StatusPanels)
-        panel->installEventFilter(filter);
+    // A click on a panel reaches the bar too: the panels do not take mouse clicks.
+    StatusLine->installEventFilter(new ClickFilter(StatusLine, [this] { StatusLineClick(); }));
+    // The protocol and status windows, and printing; printing the protocol needs its window.
+    ConnectProtocolWindows(*this);
+    Item(QStringLiteral("ProtokollGetItem"))->setEnabled(true);
+    Item(QStringLiteral("ProtokollSaveItem"))->setEnabled(true);
+    Item(QStringLiteral("ProtokollPrintItem"))
+        ->setEnabled(bool(MonitorEntries.printProtocol) && MonitorEntries.isProtocolShown && MonitorEntries.isProtocolShown());
+
+    // The monitor and bus information: the Edit menu and its button, the download's question
+    // (mode 0) and, through the dialog hooks, the block dialogs that lack address data.
+    CreateBusInfoDialog(this);
+    Translator.TranslateForm(BMDLG);  // created after the forms were translated
+    if (!MonitorEntries.busInformation)
+        MonitorEntries.busInformation = [this] {
+            if (!Configuration || !BMDLG)
+                return int(vistel::ui::mrCancel);
+            const int result = BMDLG->Execute(Configuration.get(), false, false);
+            if (result == vistel::ui::mrOk) {
+                Configuration->SaveUndoStep();
+                RefreshViews();
+                UpdateTitle();
+            }
+            return result;
+        };
+    if (QAction* a = Item(QStringLiteral("EditMonitorItem"))) {
+        connect(a, &QAction::triggered, this, [this] {
+            if (MonitorEntries.busInformation)
+                MonitorEntries.busInformation();
+        });
+        a->setEnabled(true);
+    }
+    if (QToolButton* b = Button(QStringLiteral("MonitorButton"))) {
+        connect(b, &QToolButton::clicked, this, [this] {
+            if (MonitorEntries.busInformation)
+                MonitorEntries.busInformation();
+        });
+        b->setEnabled(true);
+    }
 }
 
 // ----------------------------------------------------------------------------------------
@@ -235,7 +292,9 @@ void THauptFenster::MonitorMenuClick(QAction* sender)
                 Item(QStringLiteral("TeachItem"))->setEnabled(bool(MonitorEntries.runTeach));
                 Item(QStringLiteral("ProtokollItem"))->setEnabled(true);
                 Item(QStringLiteral("PasswordItem"))->setEnabled(true);
-                Item(QStringLiteral("ProtokollPrintItem"))->setEnabled(bool(MonitorEntries.printProtocol));
+                Item(QStringLiteral("ProtokollPrintItem"))
+                    ->setEnabled(bool(MonitorEntries.printProtocol) && MonitorEntries.isProtocolShown &&
+                                 MonitorEntries.isProtocolShown());
                 const QAction* save = Item(QStringLiteral("FileSaveItem"));
                 Item(QStringLiteral("WriteItem"))
                     ->setEnabled(save && save->isEnabled() && !Configuration->Tools().IsDownloadBlocked());
@@ -362,7 +421,6 @@ void THauptFenster::WriteItemClick()
     LastMonitorItem = item;
     if (!Configuration)
         return;
-    BusyScope busy(monitorBusy_);
     if (!DownloadAllowed() || DownloadWithPassword() != asi::LinkOk) {
         MonitorMenuClick(item);
         return;
@@ -390,17 +448,22 @@ void THauptFenster::ReadItemClick()
     LastMonitorItem = item;
     if (!Configuration)
         return;
-    BusyScope busy(monitorBusy_);
     // Reading replaces the open configuration: its changes are saved first or given up.
     if (AskSaveChanges() == vistel::ui::mrCancel) {
         MonitorMenuClick(item);
         return;
     }
+    const QString fileName = CurrentFileName;
     CurrentFileName.clear();
     UpdateTitle();
     SetDiagnosisMode(false);
-    if (UploadFromMonitor() == asi::LinkOk)
+    if (UploadFromMonitor() == asi::LinkOk) {
         TakeMonitorConfiguration();
+    } else {
+        // A failed read leaves the open configuration as it was, and so its file.
+        CurrentFileName = fileName;
+        UpdateTitle();
+    }
     MonitorMenuClick(item);
 }
 
@@ -416,7 +479,7 @@ void THauptFenster::TakeMonitorConfiguration()
     UpdateTitle();
     Configuration->ClearUndo();
     Configuration->SaveUndoStep();
-    RefreshViews();
+    RebuildWorkingWindows(true);
 }
 
 void THauptFenster::TeachItemClick()
@@ -425,7 +488,6 @@ void THauptFenster::TeachItemClick()
     LastMonitorItem = item;
     if (!Configuration)
         return;
-    BusyScope busy(monitorBusy_);
     SetDiagnosisMode(false);
     if (EnterPassword(true)) {
         SetProgressCaption("TeachItem");
@@ -443,7 +505,6 @@ void THauptFenster::ProtokollGetItemClick()
     LastMonitorItem = item;
     if (!Configuration)
         return;
-    BusyScope busy(monitorBusy_);
     SetProgressCaption("ProtokollGetItem");
     std::string text;
     if (Configuration->RequestProtocol(text) != asi::LinkOk) {
@@ -524,7 +585,6 @@ void THauptFenster::ValidItemClick()
     LastMonitorItem = item;
     if (!Configuration)
         return;
-    BusyScope busy(monitorBusy_);
     bool refused = false;
     for (;;) {
         if (MonitorEntries.closeProtocol)
@@ -570,7 +630,6 @@ void THauptFenster::StartItemClick()
     LastMonitorItem = item;
     if (!Configuration)
         return;
-    BusyScope busy(monitorBusy_);
     Configuration->StartMonitor();
     if (MonitorEntries.wait) {
         MonitorEntries.wait(kStartSettleMs);
@@ -591,7 +650,6 @@ void THauptFenster::StoppItemClick()
     LastMonitorItem = item;
     if (!Configuration)
         return;
-    BusyScope busy(monitorBusy_);
     const bool diagnosisRan = DiagnosisOn();
     SetDiagnosisMode(false);
     if (const std::optional<QString> password = EnterPassword(false)) {
@@ -616,7 +674,6 @@ void THauptFenster::PasswordItemClick()
     LastMonitorItem = item;
     if (!Configuration || !PASSDLG)
         return;
-    BusyScope busy(monitorBusy_);
     PASSDLG->Prepare(false, true);
     PASSDLG->ValidTimer();
     CentreDialog(PASSDLG);

@@ -1,6 +1,7 @@
 #include "THauptFenster.h"
 
 #include <QAction>
+#include <QRadioButton>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,6 +44,7 @@
 #include "OASiKonfiguration.h"
 #include "Opener.h"
 #include "Registry.h"
+#include "TAssignDevIndexDlg.h"
 #include "TDatenDlg.h"
 #include "TPASSDLG.h"
 #include "TProgressDlg.h"
@@ -315,7 +317,12 @@ void THauptFenster::WriteSettings()
             ini.WriteString("Options", "Language", Utf8(item->objectName()));
             break;
         }
-    // [ASiIndex] belongs to the diagnosis index dialog, which writes it itself.
+    // The index offset as the dialog last showed it; a run that never opened the dialog
+    // keeps the setting it started with.
+    if (TAssignDevIndexDlg* dialog = AssignDevIndexDlg()) {
+        const int offset = indexDialogUsed_ ? (dialog->RB_DIAGNOSE_OFFSET_0->isChecked() ? 0 : 32) : DiagIndexOffset;
+        dialog->WriteSettings(ini, offset);
+    }
     // Keys of entries that left the list go too, or they would come back at the next start.
     ini.EraseSection("LastFiles");
     for (int i = 0; i < RecentFiles.size() && i < kMaxRecentFiles; ++i)

@@ -60,14 +60,6 @@ private:
 }  // namespace
 
 // ----------------------------------------------------------------------------------------
-// Views
-
-void THauptFenster::RefreshViews()
-{
-    // The working windows rebuild their node texts here once they exist.
-}
-
-// ----------------------------------------------------------------------------------------
 // Selection, focus and tree events
 
 IWorkingWindowTrees* THauptFenster::WorkingWindowOf(const QTreeWidget* tree) const

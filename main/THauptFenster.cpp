@@ -44,9 +44,17 @@
 #include "Opener.h"
 #include "Registry.h"
 #include "TDatenDlg.h"
+#include "TOutputConfigDlg.h"
 #include "TPASSDLG.h"
 #include "TProgressDlg.h"
 #include "UpdateManager.h"
+#include "MainWindowServices.h"
+#include "BlockDialogs.h"
+#include "TAssignDevIndexDlg.h"
+#include "TDeviceAktorDiagDlg.h"
+#include "TSTARTDLG.h"
+#include "TDeviceLibraryForm.h"
+#include "TWorkingWindowForm.h"
 
 #include "MainWindowCommon.h"
 
@@ -133,6 +141,7 @@ THauptFenster::THauptFenster(QWidget* owner, StartOptions options)
     Configuration = std::make_unique<OASiKonfiguration>(this);
     Configuration->Tools().SetHost(this);
     Updates = std::make_unique<UpdateManager>(Configuration.get());
+    ConnectServices();
 
     Translator.OnLanguageItemClick = [this](QAction* item) { LanguageItem_AnyClick(item); };
     Translator.ShowApplicationHint = [this](const QString& hint) { ShowHint(hint); };
@@ -163,6 +172,7 @@ THauptFenster::THauptFenster(QWidget* owner, StartOptions options)
 THauptFenster::~THauptFenster()
 {
     // A window destroyed without its close handler (the program's end by other means).
+    DisconnectServices();
     Updates.reset();
     Configuration.reset();
     if (PluginLibrary != nullptr)
@@ -279,8 +289,16 @@ void THauptFenster::FormShow()
                                 bitmaps.isEmpty() ? QString() : bitmaps + QLatin1Char('/'));
         DatenDlg->BuildImageLists();
     }
-    // The drag cursors, the device library window and the user-symbol chooser come with
-    // the drop rules and the library; the tool buttons show no captions here at all.
+    // The device library docks into the left panel; the user-symbol chooser comes with its
+    // own window. The tool buttons show no captions here at all.
+    if (!DeviceLibrary) {
+        auto* library = new TDeviceLibraryForm(Panel1, Configuration.get());
+        Panel1->layout()->addWidget(library);
+        DeviceLibrary = library;
+        Panel1->show();
+        Splitter1->setSizes({240, std::max(0, width() - 240)});
+        library->show();
+    }
     for (QAction* item : languageMenu_->actions())
         if (item->isChecked()) {
             LanguageItem_AnyClick(item);
@@ -300,8 +318,24 @@ void THauptFenster::StartTimerTimer()
         OpenConfigurationFile(file, true);
         return;
     }
-    // With "Startassistent verwenden" the start assistant offers what the monitor's state
-    // allows; it is shown from here once that dialog is part of the program.
+    QAction* assistant = Item(QStringLiteral("ExtrasStartAssistentItem"));
+    if (!assistant || !assistant->isChecked() || !StartAssistant || !Configuration)
+        return;
+    // The assistant shows what the answer rules out; a box about a silent monitor would
+    // only stand in its way.
+    const int status = Configuration->QueryStatus(0, false, true);
+    bool showAtStart = assistant->isChecked();
+    int option = -1;
+    if (StartAssistant(status, showAtStart, option) != vistel::ui::mrOk)
+        return;
+    assistant->setChecked(showAtStart);
+    switch (option) {
+        case kStartDiagnosis: DiagnoseItemClick(); break;
+        case kStartNewConfiguration: FileNew(); break;
+        case kStartOpenFile: FileOpen(); break;
+        case kStartReadMonitor: ReadItemClick(); break;
+        default: break;
+    }
 }
 
 bool THauptFenster::eventFilter(QObject* watched, QEvent* e)
@@ -382,6 +416,8 @@ bool THauptFenster::FormClose()
     if (PASSDLG)
         PASSDLG->ValidTimer();
     // The library's user blocks go with the library window; the working windows last first.
+    if (auto* library = qobject_cast<TDeviceLibraryForm*>(DeviceLibrary))
+        library->ClearUserBlocks();
     const QList<QMdiSubWindow*> windows = MdiArea->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         delete *it;
@@ -390,6 +426,7 @@ bool THauptFenster::FormClose()
     WriteSettings();
     RecentFiles.clear();
 
+    DisconnectServices();
     Configuration.reset();
     HelpDestinations.clear();
     HelpFiles.clear();
@@ -414,15 +451,17 @@ bool THauptFenster::IsDiagnoseTicked() const
 
 void THauptFenster::EnableUndoCommands(bool canUndo, bool canRedo)
 {
-    // Undo and redo enable themselves once their commands are part of the program.
-    (void)canUndo, (void)canRedo;
+    if (QAction* item = Item(QStringLiteral("EditUndoItem")))
+        item->setEnabled(canUndo);
+    if (QAction* item = Item(QStringLiteral("EditRedoItem")))
+        item->setEnabled(canRedo);
+    if (QToolButton* button = Button(QStringLiteral("UndoButton")))
+        button->setEnabled(canUndo);
+    if (QToolButton* button = Button(QStringLiteral("RedoButton")))
+        button->setEnabled(canRedo);
 }
 
-const UserIcon* THauptFenster::LookUpUserIcon(int symbol)
-{
-    (void)symbol;
-    return nullptr;
-}
+const UserIcon* THauptFenster::LookUpUserIcon(int symbol) { return UserSymbolChooser(this)->LookUpUserIcon(symbol); }
 
 int THauptFenster::ShowMessage(std::string_view key, MessageType type, unsigned buttons, std::string_view detail)
 {
@@ -499,11 +538,20 @@ void CreateApplicationForms(THauptFenster::StartOptions options)
     PASSDLG = new TPASSDLG(nullptr);
     ProgressDlg = new TProgressDlg(asi::GlobalMonitorStatus(), nullptr);
     DatenDlg = new TDatenDlg(window->Database(), catalogue, nullptr);
+    CreateBlockDialogs(nullptr);
+    // The index assignment reads its place, size and warning from the settings at once.
+    AssignDevIndexDlg(settings);
+    window->StartAssistant = [window](int status, bool& showAtStart, int& option) {
+        return ExecuteStartDlg(window, status, window->ManualFolder, window->VersionInfoFile,
+                               [window](const QString& file) { window->OpenDocument(file); }, showAtStart, option);
+    };
+    window->DiagnosisTypeOf = [](const DeviceRecord& record) { return TDeviceAktorDiagDlg::GetDiagnosisType(record); };
 }
 
 void DestroyApplicationForms()
 {
     delete HauptFenster;
+    DestroyBlockDialogs();
     delete DatenDlg;
     DatenDlg = nullptr;
     delete ProgressDlg;

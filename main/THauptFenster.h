@@ -23,6 +23,8 @@
 
 class OASiKonfiguration;
 class UpdateManager;
+class MainWindowCheckHost;
+class TWorkingWindowForm;
 class TDatenDlg;
 class TDeviceDlg;
 class QAction;
@@ -200,8 +202,10 @@ public:
     bool LoadConfigurationFromFile(const QString& fileName);
     int AskSaveChanges();
     void FileOpen();
-    void FileSave();
-    void FileSaveAs();
+    // `sender` is the item or button that asked (none: the save or the save-as item); each
+    // runs the configuration check unless the other one called it.
+    void FileSave(QObject* sender = nullptr);
+    void FileSaveAs(QObject* sender = nullptr);
     void LastFileItemClick(QAction* item);
     void AddRecentFile();
     void RemoveRecentFile(const QString& fileName);
@@ -209,6 +213,54 @@ public:
     void UpdateTitle();
     void LoadDeviceBitmaps();
     void LoadHelpIndex();
+
+    // --- File, edit and help commands -------------------------------------------------------
+    // Where a configuration comes from. Reading the monitor and the diagnosis image come
+    // through the Monitor menu, which takes them over only once they arrived whole.
+    enum class LoadSource { New, Open, None };
+    // Asks to save changes first (cancel: false, nothing changed). An opened file replaces the
+    // open configuration only when it was read whole.
+    bool LoadConfiguration(LoadSource source, const QString& fileName = {});
+    void FileNew();
+    // The active working window's diagram on paper.
+    void FilePrint();
+    void EditCopy();
+    void EditPaste();
+    void EditMove();
+    void EditAssign();
+    void EditReplace();
+    void EditDelete();
+    void EditUndoItemClick();
+    void EditRedoItemClick();
+    void EditCheckItemClick(QObject* sender);
+    void EditParameterItemClick();
+    void EditDeviceIndexItemClick();
+    // The help page of a help number: the page (found ignoring case, empty when missing) and
+    // its named destination.
+    struct HelpTarget {
+        QString file;
+        QString destination;
+    };
+    HelpTarget ResolveHelpTopic(int number) const;
+    void ShowHelpTopic(int number);
+    // Shows a document (manual, version note) in the reader; false with a message when it
+    // is missing or no reader runs.
+    bool OpenDocument(const QString& file);
+    void FillManualMenu();
+    void HelpManualItemClick(QAction* item);
+    void HelpAbout();
+    // Ctrl with the right mouse button on the Info button starts the plug-in, when installed.
+    void HelpAboutButtonMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void ConnectFileCommands();
+    void ConnectEditCommands();
+    void ConnectHelpCommands();
+    // The dialogs of these commands, replaceable by tests: the start assistant (modal
+    // result; `option` and `showAtStart` on OK) and the about box.
+    std::function<int(int statusResult, bool& showAtStart, int& option)> StartAssistant;
+    std::function<int()> AboutBox;
+    // The file dialogs: the chosen name, or empty when cancelled.
+    std::function<QString(const QString& folder)> ChooseOpenFile;
+    std::function<QString(const QString& folder, const QString& proposal)> ChooseSaveFile;
 
     // Hooks of the commands of the monitor, tree and window sets (not part of the program
     // yet); each keeps the main window's state consistent and does nothing more.
@@ -292,6 +344,51 @@ public:
     // The block dialog of a type (default: the dialogs' own choice; none: no dialog).
     std::function<TDeviceDlg*(int deviceType)> DialogForType;
 
+    // --- Working windows: one per output circuit in use, one per user block, the default one --
+    TWorkingWindowForm* CreateWorkingWindow(const QString& name, std::uint16_t mask, bool defaultWindow);
+    // The user-block window of a payload (a new one when `window` is none), filled and rebuilt.
+    TWorkingWindowForm* OpenUserBlockWindow(OTreeNodeData* payload, TWorkingWindowForm* window);
+    TWorkingWindowForm* FindWorkingWindow(std::uint16_t mask, bool userBlock) const;
+    TWorkingWindowForm* FindDefaultWindow() const;
+    TWorkingWindowForm* FindWindowOfSlot(int slot) const;
+    TWorkingWindowForm* FindWindowOfTree(const QTreeWidget* tree) const;
+    TWorkingWindowForm* FindUserBlockWindowOf(const QTreeWidget* tree) const;
+    QList<TWorkingWindowForm*> WorkingWindowForms() const;
+    void CloseAllWorkingWindows();
+    void CloseOssd2Windows();
+    void CloseUnusedWindows();
+    void RebuildWorkingWindows(bool force);
+    void RefreshOutputDevice(TWorkingWindowForm* window, DeviceRecord* record);
+    void DeleteOrphanDevices();
+    void RefreshLibrary();
+    void RegisterUserBlocks();
+    void RaiseWindowsInOrder();
+    bool RestoreIfAllMinimized();
+    void ArrangeWindows();
+    void ClearStatusPanels();
+    // Every window shows the diagram when the display options ask for it, else the tree.
+    void ApplyViewOptions();
+    // The Window menu and its tool buttons.
+    void WindowNewItemClick();
+    void WindowCascade();
+    void WindowTileHorizontal();
+    void WindowTileVertical();
+    void WindowArrange();
+    void WindowDockedViewClick();
+    void ConnectWindowCommands();
+    // The model's device-table hooks.
+    void ShiftDeviceSlots(int kind, int slot, int position) override;
+    void ShiftUserBlock(DeviceRecord* record, int delta) override
+    {
+        ShiftUserBlock(static_cast<const DeviceRecord*>(record), delta);
+    }
+    void RebuildWorkingWindows() override { RebuildWorkingWindows(false); }
+
+    // The dialogs' hooks and the configuration check's host, set while this window lives.
+    std::unique_ptr<MainWindowCheckHost> CheckHost;
+    void ConnectServices();
+    void DisconnectServices();
+
     // --- IModelHost -------------------------------------------------------------------------
     int DiagnosisIndexOffsetSetting() const override { return DiagIndexOffset; }
     bool IsDiagnoseTicked() const override;
@@ -346,6 +443,7 @@ private:
     QString dialogFolder_;  // initial folder of the open and save dialogs
     bool shown_ = false;
     bool closing_ = false;
+    bool indexDialogUsed_ = false;  // [ASiIndex] "Offset" is written only after the dialog ran
     int poolWidth_ = 0;
 
     // Monitor commands and diagnosis display
@@ -401,8 +499,6 @@ public:
     MonitorEntryPoints MonitorEntries;
     // The memo of the protocol window: the lines of the last configuration protocol.
     QStringList ProtocolLines;
-    // A monitor command is under way (its modal windows let timers run).
-    bool MonitorCommandRunning() const { return monitorBusy_ > 0; }
     // Writes the protocol's lines to the chosen name with the extension ".TXT".
     bool SaveProtocol(const QString& chosenName);
 
@@ -422,7 +518,6 @@ private:
     QAction* DiagnoseItem() const { return Item(QStringLiteral("DiagnoseItem")); }
 
     bool monitorWired_ = false;
-    int monitorBusy_ = 0;
     std::unique_ptr<vistel::ui::MessageBox> linkLostDialog_;
     // Posted at construction: the menus exist once the event loop runs.
     bool monitorWiringPosted_ = (QMetaObject::invokeMethod(this, [this] { ConnectMonitorCommands(); },

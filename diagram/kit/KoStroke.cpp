@@ -81,7 +81,10 @@ void CKoStroke::GeometryChanged(const KoRect& previous)
 bool CKoStroke::PtInObject(const KoMapping& map, int x, int y, int px, int py) const
 {
     if (m_bezier) return CKoDrawable::PtInObject(map, x, y, px, py);
-    const QRect r = map.ToDevice(GetBoundingRect()).adjusted(-1, -1, 1, 1);
+    // The quick rectangle test must not turn away a point the segment test accepts: it
+    // reaches the hit tolerance beyond the rectangle, plus a pixel.
+    const int tx = map.WidthToDevice(10) + 1, ty = map.HeightToDevice(10) + 1;
+    const QRect r = map.ToDevice(GetBoundingRect()).adjusted(-tx, -ty, tx, ty);
     if (!r.contains(px, py)) return false;
     const int last = GetHitPointEnd() - 2;
     for (int i = std::max(0, GetFirstHitPoint()); i <= last && i + 1 < GetPointCount(); ++i)

@@ -12,8 +12,11 @@ namespace kit {
 CKoTextEdit::CKoTextEdit(CKoText* text, CKoViewCore* view, QWidget* parent, const QFont& font,
                          bool multiLine, int alignment, const QPoint& caret)
     : QPlainTextEdit(parent), m_text(text), m_view(view), m_initial(text->GetText()),
-      m_multiLine(multiLine), m_alignment(alignment), m_caret(caret)
+      m_multiLine(multiLine), m_alignment(alignment)
 {
+    // The caret point only matters to an editor that keeps no selection; this one opens
+    // with all its text selected.
+    (void)caret;
     setObjectName(QStringLiteral("KoTextEdit"));
     setFrameShape(QFrame::Box);
     setLineWidth(1);

@@ -41,7 +41,6 @@ private:
     int m_last = 0;
     bool m_multiLine;
     int m_alignment;
-    QPoint m_caret;
     bool m_autoSize = true;
     bool m_painted = false;
     bool m_done = false;

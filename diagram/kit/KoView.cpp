@@ -372,6 +372,7 @@ void CKoView::changeEvent(QEvent* e)
 {
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::ActivationChange) OnActivateView(isActiveWindow());
+    if (e->type() == QEvent::PaletteChange && GetDocument()) GetDocument()->OnSysColorChange();
 }
 
 bool CKoView::RouteEditCommand(EditCommand command)
@@ -523,6 +524,8 @@ void CKoView::DoubleClickAt(QPoint pixels, unsigned flags)
 void CKoView::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
+    // Escape must reach the view while a press is in progress.
+    setFocus(Qt::MouseFocusReason);
     ButtonDownAt(e->position().toPoint(), KeyFlags(e->modifiers(), e->buttons()));
 }
 
@@ -625,8 +628,6 @@ void CKoView::OnPointerMove(unsigned flags, int px, int py, int lx, int ly)
             m_pressed = GetSelection().Extend(m_pressed);
         else if (!GetSelection().IsSelected(m_pressed))
             m_pressed = GetSelection().Select(m_pressed);
-        else
-            m_pressed = m_pressed->GetSelectionTarget();
         if (!m_pressed) break;
         m_grab = {m_press.x - m_pressed->GetBoundingRect().left, m_press.y - m_pressed->GetBoundingRect().top};
         SaveForCancel();
@@ -858,6 +859,8 @@ void CKoView::ForgetObject(CKoObject* object)
                                  [&](const Saved& s) { return IsAncestorOrSelf(object, s.object); }),
                   m_saved.end());
     if (m_lastTarget && IsAncestorOrSelf(object, m_lastTarget)) m_lastTarget = nullptr;
+    for (CKoPort*& p : m_validating)
+        if (p && IsAncestorOrSelf(object, p)) p = nullptr;
     if (sourceGone) {
         DestroyTemporaryLink();
         m_sourcePort = nullptr;
@@ -897,12 +900,22 @@ bool CKoView::StartLink(CKoPort* port, int x, int y)
     m_tempPort = new CKoPort(KoPoint{x, y}, -1, 1, 1, 0);
     m_mode = ModeLink;
     m_tempLink = new CKoLink(port, m_tempPort);
-    if (CKoDocument* doc = GetDocument()) {
-        for (auto pos = doc->GetFirstPosition(); pos;)
-            if (auto* p = dynamic_cast<CKoPort*>(doc->GetNextDeep(pos))) p->SetValidTarget(ValidLink(port, p));
-    }
     AddViewObject(m_tempLink);
     m_lastTarget = nullptr;
+    // The host answers ValidLink synchronously and may delete nodes meanwhile: the ports
+    // are gathered first, and a port that leaves the document is struck off the list.
+    m_validating.clear();
+    if (CKoDocument* doc = GetDocument()) {
+        for (auto pos = doc->GetFirstPosition(); pos;)
+            if (auto* p = dynamic_cast<CKoPort*>(doc->GetNextDeep(pos))) m_validating.push_back(p);
+    }
+    for (size_t i = 0; i < m_validating.size() && m_mode == ModeLink; ++i) {
+        CKoPort* p = m_validating[i];
+        if (!p) continue;
+        const bool valid = ValidLink(port, p);
+        if (i < m_validating.size() && m_validating[i] == p) p->SetValidTarget(valid);
+    }
+    m_validating.clear();
     return true;
 }
 

@@ -191,6 +191,7 @@ protected:
     CKoPort* m_tempPort = nullptr;
     CKoLink* m_tempLink = nullptr;
     CKoPort* m_lastTarget = nullptr;
+    std::vector<CKoPort*> m_validating;
     CKoRectangle* m_dragRect = nullptr;
     bool m_dragRectSized = false;
     CKoView* m_dropTarget = nullptr;

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 #include <vector>
 
 #include "KoLayeredPhases.h"
@@ -37,34 +36,47 @@ void ForEachLink(const CKoNetworkNode* n, KoSide side, F&& f)
         }
 }
 
+std::uint64_t Mix(std::uint64_t h, std::uint64_t x)
+{
+    h = (h ^ x) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+// The order of a layer's nodes, kept per layer until the layer's order changes.
+std::uint64_t LayerHash(KoLayeredState& state, int k)
+{
+    if (k < 0 || static_cast<std::size_t>(k) >= state.layers.size())
+        return 0;
+    const std::size_t layer = static_cast<std::size_t>(k);
+    if (layer < state.orderHashValid.size() && state.orderHashValid[layer] &&
+        state.orderHashVersion[layer] == state.layerVersion[layer])
+        return state.orderHash[layer];
+    std::uint64_t h = 1469598103934665603ull;
+    for (const CKoNetworkNode* n : state.layers[layer])
+        h = Mix(h, static_cast<std::uint64_t>(Data(n).id) * 0x9E3779B97F4A7C15ull + 1);
+    if (layer < state.orderHashValid.size() && layer < state.layerVersion.size()) {
+        state.orderHash[layer] = h;
+        state.orderHashVersion[layer] = state.layerVersion[layer];
+        state.orderHashValid[layer] = 1;
+    }
+    return h;
+}
+
+std::uint64_t ColumnsHash(const std::vector<CKoNetworkNode*>& layer)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (const CKoNetworkNode* n : layer)
+        h = Mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(Data(n).column)));
+    return h;
+}
+
+// Bounds the memory of the result caches; past it they start afresh.
+constexpr std::size_t kCachedPlacesLimit = std::size_t{1} << 22;
+
 // Order of a link end within a layer: node index first, then port offset.
 std::int64_t EndKey(int index, int offset)
 {
     return (static_cast<std::int64_t>(index) << 32) + static_cast<std::int64_t>(offset) + (std::int64_t{1} << 31);
-}
-
-std::vector<std::int64_t> FarKeys(const CKoNetworkNode* n, KoSide side)
-{
-    std::vector<std::int64_t> keys;
-    ForEachLink(n, side, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int, int otherOffset) {
-        keys.push_back(EndKey(Data(other).index, otherOffset));
-    });
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
-// Pairs (a, b) with a > b: the links of the left node that end right of links of the
-// right node.
-long long Inversions(const std::vector<std::int64_t>& left, const std::vector<std::int64_t>& right)
-{
-    long long count = 0;
-    std::size_t j = 0;
-    for (std::int64_t a : left) {
-        while (j < right.size() && right[j] < a)
-            ++j;
-        count += static_cast<long long>(j);
-    }
-    return count;
 }
 
 int PortColumn(const CKoNetworkNode* other, int otherColumnOffset) { return Data(other).column + otherColumnOffset; }
@@ -77,34 +89,9 @@ void PortColumns(const CKoNetworkNode* n, KoSide side, std::vector<double>& out)
     });
 }
 
-struct SideKeys {
-    std::vector<std::int64_t> upper;
-    std::vector<std::int64_t> lower;
-};
-
-long long Crossings(const SideKeys& left, const SideKeys& right, KoSide side)
-{
-    long long c = 0;
-    if (side & KoUpper)
-        c += Inversions(left.upper, right.upper);
-    if (side & KoLower)
-        c += Inversions(left.lower, right.lower);
-    return c;
-}
-
 bool Covers(const KoNodeLayoutData& d, int column) { return d.column - d.halfWidth <= column && column <= d.column + d.halfWidth; }
 
 }  // namespace
-
-long long PairCrossings(const CKoNetworkNode* u, const CKoNetworkNode* v, KoSide side)
-{
-    long long c = 0;
-    if (side & KoUpper)
-        c += Inversions(FarKeys(u, KoUpper), FarKeys(v, KoUpper));
-    if (side & KoLower)
-        c += Inversions(FarKeys(u, KoLower), FarKeys(v, KoLower));
-    return c;
-}
 
 long long GapCrossings(const KoLayeredState& state, int k)
 {
@@ -167,8 +154,21 @@ long long TotalCrossings(KoLayeredState& state)
     long long total = 0;
     for (int k = 0; k + 1 < layers; ++k) {
         const std::size_t g = static_cast<std::size_t>(k);
-        if (!state.crossingsValid || state.layerTouched[g] || state.layerTouched[g + 1])
-            state.gapCrossings[g] = GapCrossings(state, k);
+        if (!state.crossingsValid || state.layerTouched[g] || state.layerTouched[g + 1]) {
+            KoLayeredState::LayerKey key;
+            key.layer = k;
+            key.self = LayerHash(state, k);
+            key.above = LayerHash(state, k + 1);
+            auto hit = state.gapResults.find(key);
+            if (hit != state.gapResults.end()) {
+                state.gapCrossings[g] = hit->second;
+            } else {
+                if (state.gapResults.size() > kCachedPlacesLimit / 8)
+                    state.gapResults.clear();
+                state.gapCrossings[g] = GapCrossings(state, k);
+                state.gapResults.emplace(key, state.gapCrossings[g]);
+            }
+        }
         total += state.gapCrossings[g];
     }
     std::fill(state.layerTouched.begin(), state.layerTouched.end(), 0);
@@ -289,20 +289,124 @@ long long WeightedLinkLength(const KoLayeredState& state)
     return total;
 }
 
+namespace {
+
+unsigned VersionOf(const KoLayeredState& state, int k)
+{
+    return k >= 0 && static_cast<std::size_t>(k) < state.layerVersion.size() ? state.layerVersion[static_cast<std::size_t>(k)] : 0;
+}
+
+KoLayeredState::ExchangeMemo* MemoOf(KoLayeredState& state, int k, KoSide side)
+{
+    auto& memos = state.exchangeStable[side - 1];
+    return static_cast<std::size_t>(k) < memos.size() ? &memos[static_cast<std::size_t>(k)] : nullptr;
+}
+
+// Far-end keys of the layer's nodes, one flat buffer reused between calls.
+struct LayerKeys {
+    std::vector<std::int64_t> buffer;
+    std::vector<std::uint32_t> begin[2], end[2];  // per place: upper, lower
+
+    void Fill(const std::vector<CKoNetworkNode*>& layer, KoSide side)
+    {
+        buffer.clear();
+        for (auto& b : begin)
+            b.assign(layer.size(), 0);
+        for (auto& e : end)
+            e.assign(layer.size(), 0);
+        for (std::size_t i = 0; i < layer.size(); ++i)
+            for (int s = 0; s < 2; ++s) {
+                const KoSide one = s == 0 ? KoUpper : KoLower;
+                begin[s][i] = static_cast<std::uint32_t>(buffer.size());
+                if (side & one) {
+                    ForEachLink(layer[i], one, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int, int far) {
+                        buffer.push_back(EndKey(Data(other).index, far));
+                    });
+                    std::sort(buffer.begin() + begin[s][i], buffer.end());
+                }
+                end[s][i] = static_cast<std::uint32_t>(buffer.size());
+            }
+    }
+    void Swap(std::size_t i, std::size_t j)
+    {
+        for (int s = 0; s < 2; ++s) {
+            std::swap(begin[s][i], begin[s][j]);
+            std::swap(end[s][i], end[s][j]);
+        }
+    }
+    // Links of the node at place i that end right of links of the node at place j.
+    long long Crossings(std::size_t i, std::size_t j, KoSide side) const
+    {
+        long long c = 0;
+        for (int s = 0; s < 2; ++s) {
+            if (!(side & (s == 0 ? KoUpper : KoLower)))
+                continue;
+            const std::int64_t* a = buffer.data() + begin[s][i];
+            const std::int64_t* aEnd = buffer.data() + end[s][i];
+            const std::int64_t* b = buffer.data() + begin[s][j];
+            const std::int64_t* bEnd = buffer.data() + end[s][j];
+            const std::int64_t* bAt = b;
+            for (; a < aEnd; ++a) {
+                while (bAt < bEnd && *bAt < *a)
+                    ++bAt;
+                c += bAt - b;
+            }
+        }
+        return c;
+    }
+};
+
+}  // namespace
+
 bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, int direction)
 {
     auto& layer = state.layers[static_cast<std::size_t>(k)];
     const std::size_t m = layer.size();
     if (m < 2)
         return false;
-    // The far ends do not move while this layer is exchanged, so their keys hold.
-    std::vector<SideKeys> keys(m);
-    for (std::size_t i = 0; i < m; ++i) {
-        if (side & KoUpper)
-            keys[i].upper = FarKeys(layer[i], KoUpper);
-        if (side & KoLower)
-            keys[i].lower = FarKeys(layer[i], KoLower);
+    // By crossings alone the outcome depends only on the orders of this layer and its
+    // neighbours: when none changed since the last pass that swapped nothing, nothing
+    // would swap now either.
+    KoLayeredState::ExchangeMemo* memo = lengths ? nullptr : MemoOf(state, k, side);
+    if (memo && memo->valid && memo->self == VersionOf(state, k) && memo->above == VersionOf(state, k + 1) &&
+        memo->below == VersionOf(state, k - 1))
+        return false;
+    // Same layer contents and neighbours: the same swaps, replayed from the cache.
+    KoLayeredState::LayerKey cacheKey;
+    if (!lengths) {
+        cacheKey.layer = k;
+        cacheKey.side = side;
+        cacheKey.self = LayerHash(state, k);
+        cacheKey.above = (side & KoUpper) ? LayerHash(state, k + 1) : 0;
+        cacheKey.below = (side & KoLower) ? LayerHash(state, k - 1) : 0;
+        auto hit = state.exchangeResults.find(cacheKey);
+        if (hit != state.exchangeResults.end() && hit->second.startColumns == ColumnsHash(layer)) {
+            const std::vector<std::uint32_t>& result = hit->second.placesAndColumns;
+            if (!result.empty()) {
+                static thread_local std::vector<CKoNetworkNode*> before;
+                before = layer;
+                for (std::size_t i = 0; i < m; ++i) {
+                    CKoNetworkNode* n = before[result[2 * i]];
+                    layer[i] = n;
+                    Data(n).index = static_cast<int>(i);
+                    Data(n).column = static_cast<int>(result[2 * i + 1]);
+                }
+                state.TouchLayer(k);
+            }
+            if (memo)
+                *memo = {VersionOf(state, k), VersionOf(state, k + 1), VersionOf(state, k - 1), true};
+            return !result.empty();
+        }
     }
+    std::uint64_t startColumns = 0;
+    if (!lengths) {
+        startColumns = ColumnsHash(layer);
+        for (std::size_t i = 0; i < m; ++i)
+            Data(layer[i]).scratch[0] = static_cast<int>(i);  // place before the swaps
+    }
+    // The far ends do not move while this layer is exchanged, so their keys hold.
+    static thread_local LayerKeys keys;
+    keys.Fill(layer, side);
     const KoSide costSide = SideOf(direction);
     bool any = false;
     for (int pass = 0; pass < kPassLimit; ++pass) {
@@ -312,14 +416,16 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             CKoNetworkNode* v = layer[i + 1];
             // Links within one layer need a link length of 0, which the layout never
             // gives, so the flat-link counts before and after are always equal.
-            const long long c1 = Crossings(keys[i], keys[i + 1], side);
-            const long long c2 = Crossings(keys[i + 1], keys[i], side);
+            const long long c1 = keys.Crossings(i, i + 1, side);
+            const long long c2 = keys.Crossings(i + 1, i, side);
+            if (c2 > c1 || (c2 == c1 && !lengths))
+                continue;
             KoNodeLayoutData& du = Data(u);
             KoNodeLayoutData& dv = Data(v);
             const int newV = du.column - du.halfWidth + dv.halfWidth;
             const int newU = dv.column + dv.halfWidth - du.halfWidth;
             bool swap = c2 < c1;
-            if (!swap && c2 == c1 && lengths) {
+            if (!swap) {
                 const long long l1 = NodeLinkLength(u, du.column, costSide) + NodeLinkLength(v, dv.column, costSide);
                 const long long l2 = NodeLinkLength(u, newU, costSide) + NodeLinkLength(v, newV, costSide);
                 if (l1 > l2) {
@@ -335,7 +441,7 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             du.column = newU;
             dv.column = newV;
             std::swap(layer[i], layer[i + 1]);
-            std::swap(keys[i], keys[i + 1]);
+            keys.Swap(i, i + 1);
             du.index = static_cast<int>(i + 1);
             dv.index = static_cast<int>(i);
             swapped = any = true;
@@ -345,6 +451,25 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     }
     if (any)
         state.TouchLayer(k);
+    if (!lengths) {
+        if (state.cachedPlaces > kCachedPlacesLimit) {
+            state.exchangeResults.clear();
+            state.cachedPlaces = 0;
+        }
+        KoLayeredState::ExchangeResult result;
+        result.startColumns = startColumns;
+        if (any) {
+            result.placesAndColumns.resize(2 * m);
+            for (std::size_t i = 0; i < m; ++i) {
+                result.placesAndColumns[2 * i] = static_cast<std::uint32_t>(Data(layer[i]).scratch[0]);
+                result.placesAndColumns[2 * i + 1] = static_cast<std::uint32_t>(Data(layer[i]).column);
+            }
+        }
+        state.cachedPlaces += result.placesAndColumns.size() + 8;
+        state.exchangeResults.insert_or_assign(cacheKey, std::move(result));
+    }
+    if (memo)
+        *memo = {VersionOf(state, k), VersionOf(state, k + 1), VersionOf(state, k - 1), true};
     return any;
 }
 
@@ -365,11 +490,49 @@ void NormalizeColumns(KoLayeredState& state)
     state.largestColumn = largest;
 }
 
+namespace {
+
+// A node's costs as functions of its column, while the other layers stand still: the
+// weighted targets of its links and its barycentres.
+struct NodeCosts {
+    std::vector<std::pair<int, long long>> targets;  // straightening weight, column that makes the link straight
+    bool hasUpper = false, hasLower = false;
+    double upper = 0, lower = 0;
+
+    void Fill(const CKoNetworkNode* n, KoSide side)
+    {
+        targets.clear();
+        ForEachLink(n, side, [&](const CKoNetworkLink* l, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
+            targets.emplace_back(Data(l).straightening, static_cast<long long>(PortColumn(other, otherCol)) - ownCol);
+        });
+        hasUpper = (side & KoUpper) && Barycentre(n, KoUpper, upper);
+        hasLower = (side & KoLower) && Barycentre(n, KoLower, lower);
+    }
+    long long Length(int column) const
+    {
+        long long total = 0;
+        for (const auto& [weight, straight] : targets)
+            total += weight * (std::llabs(column - straight) + 1);
+        return total;
+    }
+    double Distance(int column) const
+    {
+        return (hasUpper ? std::fabs(column - upper) : 0.0) + (hasLower ? std::fabs(column - lower) : 0.0);
+    }
+};
+
+}  // namespace
+
 bool ShiftNodes(KoLayeredState& state, int k, int direction)
 {
     auto& layer = state.layers[static_cast<std::size_t>(k)];
     const std::size_t m = layer.size();
     const KoSide side = SideOf(direction);
+    static thread_local std::vector<NodeCosts> costs;
+    if (costs.size() < m)
+        costs.resize(m);
+    for (std::size_t i = 0; i < m; ++i)
+        costs[i].Fill(layer[i], side);
     bool any = false;
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool moved = false;
@@ -378,25 +541,26 @@ bool ShiftNodes(KoLayeredState& state, int k, int direction)
             const int c = d.column;
             int left = c;
             int right = c;
-            if (i == 0)
+            if (i == 0) {
                 left = c - 1;
-            else {
+            } else {
                 const KoNodeLayoutData& l = Data(layer[i - 1]);
                 if (c - l.column - 1 > d.halfWidth + l.halfWidth)
                     left = c - 1;
             }
-            if (i + 1 == m)
+            if (i + 1 == m) {
                 right = c + 1;
-            else {
+            } else {
                 const KoNodeLayoutData& r = Data(layer[i + 1]);
                 if (r.column - c - 1 > d.halfWidth + r.halfWidth)
                     right = c + 1;
             }
-            const long long cost = NodeLinkLength(layer[i], c, side);
-            const double distance = BarycentreDistance(layer[i], c, side);
+            const NodeCosts& f = costs[i];
+            const long long cost = f.Length(c);
+            const double distance = f.Distance(c);
             auto better = [&](int at) {
-                const long long cc = NodeLinkLength(layer[i], at, side);
-                return cc < cost || (cc == cost && BarycentreDistance(layer[i], at, side) < distance - kTolerance);
+                const long long cc = f.Length(at);
+                return cc < cost || (cc == cost && f.Distance(at) < distance - kTolerance);
             };
             int target = c;
             if (left != c && better(left))
@@ -546,17 +710,25 @@ void MergeColumns(KoLayeredState& state)
     NormalizeColumns(state);
 }
 
-// One step of component shifting towards column x; true when anything moved.
-bool ShiftComponents(KoLayeredState& state, int x, int direction, const std::vector<int>& component, int components)
+// One step of component shifting towards column x; the nodes it moved go to `moved`.
+void ShiftComponents(KoLayeredState& state, int x, int direction, const std::vector<int>& component, int components,
+                     std::vector<CKoNetworkNode*>& moved)
 {
     const int groups = components + 1;
-    std::vector<int> group(state.nodes.size());
+    static thread_local std::vector<int> group;
+    static thread_local std::vector<std::vector<int>> blocks;
+    static thread_local std::vector<char> stays;
+    static thread_local std::vector<int> queue;
+    group.assign(state.nodes.size(), 0);
     for (const CKoNetworkNode* n : state.nodes) {
         const KoNodeLayoutData& d = Data(n);
         const bool reaches = direction > 0 ? d.column - d.halfWidth <= x : d.column + d.halfWidth >= x;
         group[static_cast<std::size_t>(d.id)] = reaches ? 0 : component[static_cast<std::size_t>(d.id)] + 1;
     }
-    std::vector<std::vector<int>> blocks(static_cast<std::size_t>(groups));
+    if (blocks.size() < static_cast<std::size_t>(groups))
+        blocks.resize(static_cast<std::size_t>(groups));
+    for (int g = 0; g < groups; ++g)
+        blocks[static_cast<std::size_t>(g)].clear();
     for (const auto& layer : state.layers)
         for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
             const KoNodeLayoutData& a = Data(layer[i]);
@@ -570,8 +742,8 @@ bool ShiftComponents(KoLayeredState& state, int x, int direction, const std::vec
             else
                 blocks[static_cast<std::size_t>(gb)].push_back(ga);
         }
-    std::vector<char> stays(static_cast<std::size_t>(groups), 0);
-    std::vector<int> queue{0};
+    stays.assign(static_cast<std::size_t>(groups), 0);
+    queue.assign(1, 0);
     stays[0] = 1;
     for (std::size_t q = 0; q < queue.size(); ++q)
         for (int h : blocks[static_cast<std::size_t>(queue[q])])
@@ -579,15 +751,35 @@ bool ShiftComponents(KoLayeredState& state, int x, int direction, const std::vec
                 stays[static_cast<std::size_t>(h)] = 1;
                 queue.push_back(h);
             }
-    bool moved = false;
+    moved.clear();
     for (CKoNetworkNode* n : state.nodes) {
         KoNodeLayoutData& d = Data(n);
         if (stays[static_cast<std::size_t>(group[static_cast<std::size_t>(d.id)])])
             continue;
         d.column += direction > 0 ? -1 : 1;
-        moved = true;
+        moved.push_back(n);
     }
-    return moved;
+}
+
+// Change of the weighted link length when `moved` shifted by `step` columns: only links
+// with one end among them change.
+long long LengthChange(const std::vector<CKoNetworkNode*>& moved, int step, std::vector<char>& isMoved)
+{
+    for (const CKoNetworkNode* n : moved)
+        isMoved[static_cast<std::size_t>(Data(n).id)] = 1;
+    long long change = 0;
+    for (const CKoNetworkNode* n : moved)
+        ForEachLink(n, KoBothSides, [&](const CKoNetworkLink* l, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
+            if (isMoved[static_cast<std::size_t>(Data(other).id)])
+                return;
+            const long long far = PortColumn(other, otherCol);
+            const long long now = std::llabs(static_cast<long long>(Data(n).column) + ownCol - far);
+            const long long was = std::llabs(static_cast<long long>(Data(n).column) - step + ownCol - far);
+            change += Data(l).straightening * (now - was);
+        });
+    for (const CKoNetworkNode* n : moved)
+        isMoved[static_cast<std::size_t>(Data(n).id)] = 0;
+    return change;
 }
 
 void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
@@ -611,23 +803,24 @@ void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
             });
         ++components;
     }
-    KoSavedLayout saved;
-    for (int step = 0; step <= state.largestColumn; ++step) {
-        const int x = direction > 0 ? step : state.largestColumn - step;
-        saved.Save(state);
-        long long w = WeightedLinkLength(state);
+    // The layout before the last shift is the saved one, so undoing that shift restores it.
+    std::vector<CKoNetworkNode*> moved;
+    std::vector<char> isMoved(state.nodes.size(), 0);
+    const int step = direction > 0 ? -1 : 1;
+    for (int s = 0; s <= state.largestColumn; ++s) {
+        const int x = direction > 0 ? s : state.largestColumn - s;
         for (int guard = 0; guard < kPassLimit; ++guard) {
-            if (!ShiftComponents(state, x, direction, component, components))
+            ShiftComponents(state, x, direction, component, components, moved);
+            if (moved.empty())
                 break;
-            const long long now = WeightedLinkLength(state);
-            if (now > w) {
-                saved.Restore(state);
+            const long long change = LengthChange(moved, step, isMoved);
+            if (change > 0) {
+                for (CKoNetworkNode* n : moved)
+                    Data(n).column -= step;
                 break;
             }
-            if (now == w)
+            if (change == 0)
                 break;
-            w = now;
-            saved.Save(state);
         }
     }
     int largest = 0;

@@ -7,8 +7,6 @@
 
 namespace kit {
 
-// Crossings between the side's links of u and those of v while u stands left of v.
-long long PairCrossings(const CKoNetworkNode* u, const CKoNetworkNode* v, KoSide side);
 // Crossings between layer k and k + 1, own links of a node included.
 long long GapCrossings(const KoLayeredState& state, int k);
 // Sum over all layers, from the cache where layers did not change.

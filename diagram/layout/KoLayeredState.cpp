@@ -28,6 +28,15 @@ void KoLayeredState::Detach()
     layerCounts.clear();
     gapCrossings.clear();
     layerTouched.clear();
+    layerVersion.clear();
+    for (auto& memo : exchangeStable)
+        memo.clear();
+    exchangeResults.clear();
+    gapResults.clear();
+    orderHash.clear();
+    orderHashVersion.clear();
+    orderHashValid.clear();
+    cachedPlaces = 0;
     crossingsValid = false;
     m_nodeData.clear();
     m_linkData.clear();
@@ -50,11 +59,19 @@ void KoLayeredState::TouchLayer(int layer)
 {
     if (layer >= 0 && static_cast<std::size_t>(layer) < layerTouched.size())
         layerTouched[static_cast<std::size_t>(layer)] = 1;
+    if (layer >= 0 && static_cast<std::size_t>(layer) < layerVersion.size())
+        ++layerVersion[static_cast<std::size_t>(layer)];
 }
 
 void KoLayeredState::RebuildLayers()
 {
     crossingsValid = false;
+    layerVersion.assign(static_cast<std::size_t>(highestLayer + 1), 0);
+    orderHash.assign(static_cast<std::size_t>(highestLayer + 1), 0);
+    orderHashVersion.assign(static_cast<std::size_t>(highestLayer + 1), 0);
+    orderHashValid.assign(static_cast<std::size_t>(highestLayer + 1), 0);
+    for (auto& memo : exchangeStable)
+        memo.assign(static_cast<std::size_t>(highestLayer + 1), {});
     layers.assign(static_cast<std::size_t>(highestLayer + 1), {});
     for (CKoNetworkNode* n : nodes) {
         const int layer = Data(n).layer;

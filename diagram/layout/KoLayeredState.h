@@ -3,6 +3,7 @@
 // Every phase is a function over this state; the layout object only sequences them.
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "KoNetwork.h"
@@ -65,6 +66,40 @@ struct KoLayeredState {
     std::vector<long long> gapCrossings;
     std::vector<char> layerTouched;
     bool crossingsValid = false;
+    // Order versions per layer: a layer whose exchange found nothing to swap stays so
+    // while it and its neighbours keep their versions.
+    std::vector<unsigned> layerVersion;
+    struct ExchangeMemo {
+        unsigned self = 0, above = 0, below = 0;
+        bool valid = false;
+    };
+    std::vector<ExchangeMemo> exchangeStable[3];  // by side: upper, lower, both
+
+    // Results of exchanges and crossing counts by the contents of the layers involved:
+    // the aggressive passes come back to the same orders again and again.
+    struct LayerKey {
+        std::uint64_t self = 0, above = 0, below = 0;
+        int layer = 0;
+        int side = 0;
+        friend bool operator==(const LayerKey&, const LayerKey&) = default;
+    };
+    struct LayerKeyHash {
+        std::size_t operator()(const LayerKey& k) const
+        {
+            return static_cast<std::size_t>(k.self * 0x9E3779B97F4A7C15ull ^ k.above * 0xC2B2AE3D27D4EB4Full ^
+                                            k.below * 0x165667B19E3779F9ull ^ static_cast<std::uint64_t>(k.layer * 8 + k.side));
+        }
+    };
+    struct ExchangeResult {
+        std::uint64_t startColumns = 0;
+        std::vector<std::uint32_t> placesAndColumns;  // empty: nothing swapped
+    };
+    std::unordered_map<LayerKey, ExchangeResult, LayerKeyHash> exchangeResults;
+    std::vector<std::uint64_t> orderHash;  // by layer, valid while orderHashVersion matches
+    std::vector<unsigned> orderHashVersion;
+    std::vector<char> orderHashValid;
+    std::unordered_map<LayerKey, long long, LayerKeyHash> gapResults;
+    std::size_t cachedPlaces = 0;
 
     // Clears every record and hangs a fresh one on each node and link.
     void Attach(CKoNetwork& graph, const KoLayeredOptions& opts);

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CatalogueRows.h"
 #include "ConfigCheck.h"
 #include "ModelTestAccess.h"
 #include "OASiKonfiguration.h"
@@ -18,58 +17,15 @@
 
 namespace {
 
-// The shipped catalogue rows, read from the text source the language database is built from.
-DeviceCatalogue ShippedCatalogue()
+const DeviceCatalogue& Shipped()
 {
-    std::ifstream in(VISTEL_CATALOGUE_TSV);
-    std::vector<DeviceRow> rows;
-    std::string line;
-    std::getline(in, line);  // column names
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream split(line);
-        for (std::string cell; std::getline(split, cell, '\t');)
-            cells.push_back(cell);
-        cells.resize(21);
-        auto n = [&](int c) { return cells[static_cast<std::size_t>(c)].empty() ? 0 : std::stoi(cells[static_cast<std::size_t>(c)]); };
-        DeviceRow row;
-        StDeviceData& d = row.Data;
-        d.Group = n(0);
-        d.Type = n(1);
-        d.SubType = n(2);
-        d.IconIndex = n(3);
-        row.IconIndex1 = n(4);
-        d.Test = static_cast<std::uint8_t>(n(5));
-        d.Ack = static_cast<std::uint8_t>(n(6));
-        d.Time = static_cast<std::uint8_t>(n(7));
-        d.Min = n(8);
-        d.Max = n(9);
-        d.Value = n(10);
-        d.P01_min = n(11);
-        d.P01_max = n(12);
-        d.P01_value = n(13);
-        d.P02_min = n(14);
-        d.P02_max = n(15);
-        d.P02_value = n(16);
-        d.P03_min = n(17);
-        d.P03_max = n(18);
-        d.P03_value = n(19);
-        rows.push_back(row);
-    }
-    return DeviceCatalogue(std::move(rows));
+    static const DeviceCatalogue catalogue = ShippedCatalogue(VISTEL_CATALOGUE_TSV);
+    return catalogue;
 }
 
-// Texts are their keys and every kind text is "K", so lines can be compared as they stand.
-class FakeCheckHost : public IConfigCheckHost {
-public:
-    FakeCheckHost() : catalogue(ShippedCatalogue()) {}
-    std::string Text(std::string_view key) const override { return std::string(key); }
-    std::string DeviceKindText(int, const DeviceRecord&) const override { return "K"; }
-    StDeviceData GetDeviceData(int key, int type) const override { return catalogue.GetDeviceData(key, type); }
-    bool IsMutingEnabled() const override { return muting; }
-
-    DeviceCatalogue catalogue;
-    bool muting = true;
+// Muting is enabled unless a configuration says otherwise.
+struct FakeCheckHost : CatalogueCheckHost {
+    FakeCheckHost() : CatalogueCheckHost(Shipped(), true) {}
 };
 
 struct Block {

@@ -299,6 +299,34 @@ TEST_P(ModelOnMonitor, StatusSnapshotBeforeAnyLiveQueryQueriesLive)
     EXPECT_DOUBLE_EQ(status.firmware, 2.07);
 }
 
+// The menu refresh from the snapshot also comes while the progress window waits (the main
+// window's events run in its loop). A worker that has just ended keeps its end.
+TEST_P(ModelOnMonitor, SnapshotRefreshWhileTheProgressWindowWaitsKeepsTheRunsEnd)
+{
+    sim.SetState(sim::MonitorState::Protective);
+    ASSERT_EQ(model.QueryStatus(0), 6);  // the snapshot holds protective operation
+    int refreshed = -1;
+    host.whileProgress = [&](asi::MonitorStatus& s) {
+        for (int i = 0; i < 5000 && !s.done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(s.done, 1);
+        s.abort = 1;  // a late "Abbrechen"
+        const int result = s.result;
+        const double progress = s.progress;
+        refreshed = model.QueryStatus(0, true, true);
+        EXPECT_EQ(s.done, 1);
+        EXPECT_EQ(s.result, result);
+        EXPECT_DOUBLE_EQ(s.progress, progress);
+        EXPECT_EQ(s.abort, 1);
+        EXPECT_EQ(s.state, asi::StateProtective);
+        s.done = 1;  // without it a lost done would keep the window waiting for ever
+    };
+    EXPECT_EQ(model.StopMonitor(kPassword), 0);
+    EXPECT_EQ(refreshed, 6);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(sim.State(), sim::MonitorState::Configuration);
+}
+
 TEST_P(ModelOnMonitor, StatusQueryMessages)
 {
     struct Case {

@@ -542,14 +542,16 @@ TEST(ModelDiagnosisState, MonitorCrc)
     EXPECT_EQ(f.model.GetMonitorCrcText(), "0000");
 }
 
-TEST(ModelDiagnosis, StartReportsThatNoReaderRuns)
+TEST(ModelDiagnosis, StartRefusedWhileTheLinkIsTakenIsReported)
 {
     Fixture f;
     Access::DiagnosisStatus(f.model).bytes[5] = 9;
+    ASSERT_TRUE(f.model.Tools().ClaimLink());  // as a worker would
     EXPECT_NE(f.model.StartDiagnosis(), 0);
     EXPECT_EQ(Access::DiagnosisStatus(f.model).bytes[5], 0);
     ASSERT_EQ(f.host.messages.size(), 1u);
     f.model.StopDiagnosis();
+    f.model.Tools().ReleaseLink();
 }
 
 }  // namespace

@@ -2,15 +2,13 @@
 // small configuration, and saves a picture of it.
 #include <QApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
 #include "AddressGroup.h"
 #include "DialogHost.h"
+#include "DialogShot.h"
 #include "ImageBuilder.h"
 #include "OASiKonfiguration.h"
 #include "RecordingHost.h"
@@ -74,27 +72,11 @@ int main(int argc, char** argv)
         d.Max = 6000;
         return d;
     };
-    services.SymbolImage = [](int) {
-        QImage image(24, 24, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        p.setPen(Qt::darkBlue);
-        p.drawRect(2, 2, 19, 19);
-        p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("T"));
-        return image;
-    };
+    services.SymbolImage = [](int) { return dialog_shot::Symbol(QStringLiteral("T"), Qt::darkBlue); };
 
     PulseDlg dlg;
-    QObject tree;
-    tree.setObjectName(QStringLiteral("TV_OSSD1"));
-    OTreeNodeData node(model.GetDevice(1), model.GetDeviceName(1), false);
-    bool saved = false;
-    QTimer::singleShot(300, [&] {
-        saved = dlg.grab().save(QString::fromLocal8Bit(argv[1]));
-        dlg.CancelBtn->click();
-    });
-    const int result = dlg.Execute(&tree, &model, &node, true, -1, 0, nullptr, nullptr);
-    std::printf("result %d, caption \"%s\", picture %s\n", result, qPrintable(dlg.windowTitle()),
-                saved ? "saved" : "not saved");
-    return saved ? 0 : 1;
+    const dialog_shot::Shot shot = dialog_shot::Take(dlg, model, 1, QString::fromLocal8Bit(argv[1]));
+    std::printf("result %d, caption \"%s\", picture %s\n", shot.result, qPrintable(dlg.windowTitle()),
+                shot.saved ? "saved" : "not saved");
+    return shot.saved ? 0 : 1;
 }

@@ -373,7 +373,13 @@ TEST_F(MainWindowTest, TheSaveQuestionAtClose)
             fs::remove(settings_);  // written again at close
 
         EXPECT_EQ(Close(), c.closes);
-        ASSERT_EQ(messages_.size(), 1u);
+        // Saving checks first: the empty configuration's errors are noted, then it is saved.
+        ASSERT_EQ(messages_.size(), c.saved ? 2u : 1u);
+        if (c.saved) {
+            EXPECT_TRUE(messages_[1].buttonNames.isEmpty());
+            EXPECT_TRUE(messages_[1].text.startsWith(QString::fromUtf8("Die Konfiguration enthält Fehler")))
+                << messages_[1].text.toStdString();
+        }
         EXPECT_EQ(messages_[0].buttonNames, QStringList({"Yes", "No", "Cancel"}));
         EXPECT_TRUE(messages_[0].text.startsWith("Die Konfiguration wurde geändert")) << messages_[0].text.toStdString();
         if (!c.closes) {
@@ -407,9 +413,11 @@ TEST_F(MainWindowTest, ASaveThatFailsIsReportedAndTheWindowStays)
     answer_ = vistel::ui::mrYes;
 
     EXPECT_FALSE(Close());
-    ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1].type, vistel::ui::DialogType::Error);
-    EXPECT_TRUE(messages_[1].text.contains(w->Translator.Text(QStringLiteral("ERROR_000")))) << messages_[1].text.toStdString();
+    // The question, the check's notice of the empty configuration's errors, the failure.
+    ASSERT_EQ(messages_.size(), 3u);
+    EXPECT_TRUE(messages_[1].buttonNames.isEmpty());
+    EXPECT_EQ(messages_[2].type, vistel::ui::DialogType::Error);
+    EXPECT_TRUE(messages_[2].text.contains(w->Translator.Text(QStringLiteral("ERROR_000")))) << messages_[2].text.toStdString();
     ASSERT_EQ(HauptFenster, w);
     EXPECT_FALSE(w->SaveSucceeded);
     EXPECT_TRUE(w->CurrentFileName.isEmpty());
@@ -507,6 +515,11 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsOpenedByTheStartTimer)
         SCOPED_TRACE(c.name);
         messages_.clear();
         THauptFenster* w = Start(c.arguments);
+        int assistantShown = 0;
+        w->StartAssistant = [&](int, bool&, int&) {
+            ++assistantShown;
+            return int(vistel::ui::mrCancel);
+        };
         w->show();
         ASSERT_TRUE(w->StartTimer->isActive());
         EXPECT_TRUE(w->StartTimer->isSingleShot());
@@ -516,6 +529,7 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsOpenedByTheStartTimer)
         EXPECT_FALSE(w->StartTimer->isActive());
         EXPECT_EQ(w->ConfigLoaded, c.loaded);
         EXPECT_EQ(static_cast<int>(messages_.size()), c.messages);
+        EXPECT_EQ(assistantShown, c.arguments.isEmpty() ? 1 : 0) << "the assistant only without a file";
         if (c.loaded) {
             EXPECT_EQ(w->CurrentFileName.toStdString(), file);
             EXPECT_EQ(w->Configuration->GetTitle(), "Plant 7");
@@ -595,17 +609,18 @@ TEST_F(MainWindowTest, MenuItemsOfLaterCommandsExistDisabled)
 {
     THauptFenster* w = Start();
     w->show();
-    for (const char* name : {"FileNewItem", "EditUndoItem", "EditRedoItem", "EditPasteItem", "EditCheckItem",
+    for (const char* name : {"EditUndoItem", "EditRedoItem", "EditPasteItem", "EditCheckItem",
                              "DiagnoseItem", "ReadItem", "WriteItem", "TeachItem", "ValidItem", "StartItem",
-                             "StoppItem", "PasswordItem", "ExtrasAnzeigeItem", "WindowNewItem", "HelpAboutItem",
+                             "StoppItem", "PasswordItem", "ExtrasAnzeigeItem",
                              "PopupEditItem"}) {
         QAction* item = w->Item(name);
         ASSERT_NE(item, nullptr) << name;
         EXPECT_FALSE(item->isEnabled()) << name;
         EXPECT_FALSE(item->text().isEmpty()) << name;
     }
-    for (const char* name : {"FileOpenItem", "FileExitItem", "LanguageItem_DE", "LanguageItem_EN",
-                             "ExtrasStartAssistentItem", "ComPortItem"})
+    for (const char* name : {"FileNewItem", "FileOpenItem", "FileExitItem", "LanguageItem_DE", "LanguageItem_EN",
+                             "ExtrasStartAssistentItem", "ComPortItem", "WindowNewItem", "HelpContentsItem",
+                             "HelpAboutItem"})
         EXPECT_TRUE(w->Item(name)->isEnabled()) << name;
     // Texts as the language database gives them, and the status panels.
     EXPECT_EQ(w->Item("WriteItem")->text(), QString::fromUtf8("&Neukonfiguration ..."));

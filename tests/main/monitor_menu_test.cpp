@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -38,6 +39,7 @@
 #include "MonitorStatus.h"
 #include "OASiKonfiguration.h"
 #include "THauptFenster.h"
+#include "TCheckConfigDlg.h"
 #include "TPASSDLG.h"
 #include "TProgressDlg.h"
 #include "TempFolder.h"
@@ -93,6 +95,7 @@ public:
         timer_.start();
     }
     QString password = QString::fromLatin1(kPassword);  // empty: Cancel
+    QString newPassword;                                 // typed twice in change mode
     int passwordWindows = 0;
     QStringList progressCaptions;
     QString progressShot;  // file for a picture of the progress window once it moves
@@ -110,6 +113,10 @@ private:
             } else {
                 PASSDLG->PasswordEdit()->clear();
                 QTest::keyClicks(PASSDLG->PasswordEdit(), password);
+                if (PASSDLG->NewPasswordEdit()->isVisible()) {
+                    QTest::keyClicks(PASSDLG->NewPasswordEdit(), newPassword);
+                    QTest::keyClicks(PASSDLG->NewPasswordAgainEdit(), newPassword);
+                }
                 QTest::mouseClick(PASSDLG->OKBtn(), Qt::LeftButton);
             }
         } else if (ProgressDlg && ProgressDlg->isVisible()) {
@@ -259,9 +266,9 @@ TEST_P(MonitorMenu, StatusQueryEnablesTheCommandsOfTheMonitorState)
         const char* panel;
     } cases[] = {
         {"configuration", sim::MonitorState::Configuration, false,
-         {"ReadItem", "WriteItem", "ProtokollItem", "PasswordItem"}, "TEXT_016"},
+         {"ReadItem", "WriteItem", "TeachItem", "ProtokollItem", "PasswordItem"}, "TEXT_016"},
         {"released", sim::MonitorState::Configuration, true,
-         {"ReadItem", "WriteItem", "ProtokollItem", "StartItem", "PasswordItem"}, "TEXT_016"},
+         {"ReadItem", "WriteItem", "TeachItem", "ProtokollItem", "StartItem", "PasswordItem"}, "TEXT_016"},
         {"protective", sim::MonitorState::Protective, false, {"DiagnoseItem", "StoppItem"}, "TEXT_015"},
     };
     for (const auto& c : cases) {
@@ -288,6 +295,21 @@ TEST_P(MonitorMenu, StatusQueryEnablesTheCommandsOfTheMonitorState)
     }
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(beeps_, 0);
+    EXPECT_TRUE(Item("ProtokollGetItem")->isEnabled());
+    EXPECT_TRUE(Item("ProtokollSaveItem")->isEnabled());
+    EXPECT_FALSE(Item("ProtokollPrintItem")->isEnabled()) << "no printing layer yet";
+
+    // The status window opens from the status line in configuration mode only, once a click.
+    int statusWindows = 0;
+    window_->MonitorEntries.showMonitorStatus = [&] { ++statusWindows; };
+    QTest::mouseClick(window_->StatusPanels[2], Qt::LeftButton);
+    EXPECT_EQ(statusWindows, 0) << "protective operation";
+    sim_.SetState(sim::MonitorState::Configuration);
+    window_->MonitorMenuClick(window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"))->menuAction());
+    QTest::mouseClick(window_->StatusPanels[2], Qt::LeftButton);
+    EXPECT_EQ(statusWindows, 1);
+    sim_.SetState(sim::MonitorState::Protective);
+    window_->MonitorMenuClick(window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"))->menuAction());
 
     // A change of the diagnosis mode refreshes from the last answer: nothing goes out.
     sim_.ClearLog();
@@ -422,6 +444,28 @@ TEST_P(MonitorGates, DownloadPreconditions)
             EXPECT_TRUE(checkLines.first().startsWith(QLatin1Char('E'))) << checkLines.first().toStdString();
         }
     }
+}
+
+TEST_P(MonitorGates, CheckErrorsShowTheirFindingsInOneWindowAndStopTheDownload)
+{
+    Load(Plant().Build());
+    window_->NoConfigCheck = 0;
+    const int commits = sim_.CommitCount();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        window_->WriteItemClick();
+        const auto windows = window_->findChildren<TCheckConfigDlg*>(QStringLiteral("CheckConfigDlg"));
+        ASSERT_EQ(windows.size(), 1);
+        TCheckConfigDlg* dialog = windows.first();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->isModal());
+        ASSERT_FALSE(dialog->Lines().empty());
+        EXPECT_EQ(dialog->Memo->toPlainText().split(QLatin1Char('\n')).size(), int(dialog->Lines().size()));
+        EXPECT_TRUE(dialog->Memo->toPlainText().startsWith(QLatin1Char('E')));
+        if (!ScreenshotFolder().isEmpty())
+            dialog->grab().save(ScreenshotFolder() + QStringLiteral("/check-messages.png"));
+    }
+    EXPECT_EQ(sim_.CommitCount(), commits);
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_P(MonitorGates, VariantAndFunctionRangeGate)
@@ -590,6 +634,57 @@ TEST_P(MonitorMenu, PasswordIsAskedOnceWithinFiveMinutesOfItsLastUse)
     EXPECT_TRUE(messages_.empty());
 }
 
+TEST_P(MonitorMenu, PasswordChangeForgetsTheOldOneAndRemembersTheNew)
+{
+    Load(Plant().Build());
+    ASSERT_EQ(Model().QueryStatus(0), 0);
+    User user;
+    ASSERT_EQ(window_->DownloadWithPassword(), 0);
+    ASSERT_TRUE(PASSDLG->IsRemembered());
+    // The window asks for the old password although one is remembered.
+    user.newPassword = QStringLiteral("9876");
+    window_->PasswordItemClick();
+    EXPECT_EQ(user.passwordWindows, 2);
+    EXPECT_EQ(sim_.Password(), "9876");
+    EXPECT_TRUE(PASSDLG->IsRemembered());
+    EXPECT_EQ(PASSDLG->Password(), QStringLiteral("9876"));
+    EXPECT_TRUE(PASSDLG->NewPasswordEdit()->text().isEmpty());
+    EXPECT_TRUE(messages_.empty());
+    ASSERT_EQ(window_->DownloadWithPassword(), 0);
+    EXPECT_EQ(user.passwordWindows, 2);
+}
+
+TEST_P(MonitorGates, ReadKeepsUnsavedChangesUnlessTheUserGivesThemUp)
+{
+    Load(Plant().Build());
+    Model().SetTitle("edited");
+    ASSERT_TRUE(Model().IsModified());
+    const ConfigurationImage before = Model().Image();
+    Answers("TEXT_007", {vistel::ui::mrCancel});
+    sim_.ClearLog();
+    window_->ReadItemClick();
+    EXPECT_EQ(messages_, std::vector<std::string>{"TEXT_007"});
+    EXPECT_EQ(Model().Image(), before);
+    EXPECT_FALSE(window_->CurrentFileName.isEmpty());
+    for (const sim::ReceivedLine& l : sim_.ReceivedLines())
+        EXPECT_NE(l.text.substr(0, 2), "!R");
+
+    // A read that fails gives up nothing either.
+    Answers("TEXT_007", {vistel::ui::mrNo});
+    sim_.Script("!R", {});
+    messages_.clear();
+    User user;
+    window_->ReadItemClick();
+    EXPECT_EQ(messages_, (std::vector<std::string>{"TEXT_007", "ERROR_006"}));
+    EXPECT_EQ(Model().Image(), before);
+    EXPECT_TRUE(window_->CurrentFileName.endsWith(QLatin1String("plant.WQ3")));
+
+    window_->ReadItemClick();
+    EXPECT_NE(Model().GetTitle(), "edited");
+    EXPECT_FALSE(Model().IsModified());
+    EXPECT_TRUE(window_->CurrentFileName.isEmpty());
+}
+
 // --- The whole road ------------------------------------------------------------------------
 
 TEST_P(MonitorMenu, MenuDrivesTheMonitorFromStatusToStop)
@@ -679,6 +774,25 @@ TEST_P(MonitorMenu, MenuDrivesTheMonitorFromStatusToStop)
 }
 
 // --- Diagnosis display ------------------------------------------------------------------------
+
+TEST_P(MonitorGates, DiagnosisThatCannotStartDoesNotLookAsIfItRan)
+{
+    Load(Plant().Build());
+    sim_.SetState(sim::MonitorState::Protective);
+    window_->MonitorMenuClick(window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"))->menuAction());
+    ASSERT_TRUE(Item("DiagnoseItem")->isEnabled());
+    // The link is taken (as by a worker): the model reports the refusal, and everything stays off.
+    ASSERT_TRUE(Tools().ClaimLink());
+    Item("DiagnoseItem")->trigger();
+    Tools().ReleaseLink();
+    EXPECT_EQ(messages_, std::vector<std::string>{"ERROR_000"});
+    EXPECT_FALSE(window_->DiagnoseAnzeige->isActive());
+    EXPECT_FALSE(Item("DiagnoseItem")->isChecked());
+    EXPECT_FALSE(window_->Button(QStringLiteral("DiagnoseButton"))->isChecked());
+    EXPECT_TRUE(window_->ComPortMenu()->menuAction()->isEnabled());
+    EXPECT_TRUE(Item("FileSaveItem")->isEnabled());
+    EXPECT_TRUE(Item("StoppItem")->isEnabled());
+}
 
 TEST_P(MonitorGates, LostLinkDuringDiagnosisAsksOnceWithOneDialog)
 {

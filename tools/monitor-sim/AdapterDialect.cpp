@@ -213,13 +213,14 @@ class AdapterDialect final : public DialectHandler {
       teaching_ = true;
       busy_left_ = c_.s.teach_busy_answers;
       learned_ = false;
+      round_ = c_.TakeTeachRound();
     }
     if (busy_left_ > 0) {
       --busy_left_;
       teach_status_.fill(kTeachRunning);
     } else {
-      teach_status_ = c_.s.teach_status;
-      if (!learned_ && std::none_of(teach_status_.begin() + 1, teach_status_.end(), TeachError)) {
+      teach_status_ = round_ ? round_->status : c_.s.teach_status;
+      if (!round_ && !learned_ && std::none_of(teach_status_.begin() + 1, teach_status_.end(), TeachError)) {
         c_.LearnCodes();
         learned_ = true;
       }
@@ -299,6 +300,7 @@ class AdapterDialect final : public DialectHandler {
   bool learned_ = false;
   int busy_left_ = 0;
   SlaveList teach_status_{};
+  std::optional<MonitorSim::TeachRound> round_;  // the scripted round of this teach
 };
 
 }  // namespace

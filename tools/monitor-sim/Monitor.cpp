@@ -81,6 +81,16 @@ std::optional<std::string> MonitorSim::Impl::ShortAnswer(std::string_view cmd) {
   return std::nullopt;
 }
 
+std::optional<MonitorSim::TeachRound> MonitorSim::Impl::TakeTeachRound() {
+  if (s.teach_rounds.empty()) return std::nullopt;
+  MonitorSim::TeachRound round = std::move(s.teach_rounds.front());
+  s.teach_rounds.pop_front();
+  if (round.codes)
+    std::copy_n(round.codes->begin(), std::min(round.codes->size(), kCodeTableSize),
+                s.image.begin() + kCodeTableOffset);
+  return round;
+}
+
 void MonitorSim::Impl::LearnCodes() {
   if (!s.taught_codes) return;
   std::copy_n(s.taught_codes->begin(), std::min(s.taught_codes->size(), kCodeTableSize),

@@ -409,6 +409,9 @@ void MonitorSim::SetTeachErrorLines(std::vector<std::string> lines) {
 void MonitorSim::SetTeachStatus(const SlaveList& status) {
   Change(*impl_, [&](Settings& s) { s.teach_status = status; });
 }
+void MonitorSim::ScriptTeach(std::vector<TeachRound> rounds) {
+  Change(*impl_, [&](Settings& s) { s.teach_rounds.assign(rounds.begin(), rounds.end()); });
+}
 void MonitorSim::SetTeachBusyAnswers(int n) {
   Change(*impl_, [&](Settings& s) { s.teach_busy_answers = std::max(n, 0); });
 }

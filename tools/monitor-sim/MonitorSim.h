@@ -131,6 +131,9 @@ struct FaultSettings {
                                       // (read, code tables, teach, slaves, one diagnosis set)
                                       // that goes out with a wrong checksum (-1 off)
   int bad_checksum_times = 1;         // how many sends of that record are bad (1 or 2)
+  int cut_set_record = -1;            // index (0-based) of the record of the next diagnosis set
+                                      // that goes out only half (no line end); the set ends
+                                      // there and the next one follows after the interval
   int nak_record = -1;                // index (0-based) of the record of the next write to NAK
   int nak_times = 1;                  // how many times that record is NAKed (1 or 2)
   std::vector<std::string> lines_before;  // lines sent before the next matching answer, once
@@ -232,6 +235,14 @@ class MonitorSim {
                                                 // (index 0 unused; 0, 1, 6 taught)
   void SetTeachBusyAnswers(int n);              // adapter teach frames answered "running" (13)
                                                 // before the result"
+  // One teach of a scripted sequence: what the next "!T" (adapter: the next teach) reports and
+  // learns. Rounds are used up in order; then the standing teach settings above apply again.
+  struct TeachRound {
+    std::vector<std::string> error_lines;            // text: "%Error" lines, empty = all taught
+    SlaveList status{};                              // adapter: status per address 1..31
+    std::optional<std::vector<std::uint8_t>> codes;  // code tables learned (errors or not)
+  };
+  void ScriptTeach(std::vector<TeachRound> rounds);  // replaces the rounds not yet used
   // --- diagnosis stream (protective operation only) ---
   void SetDiagnosisStream(bool on);             // stream record sets while protective
   void SetStatusBlock(const StatusBlock& block);  // status record; bytes 2, 3 = firmware

@@ -34,6 +34,7 @@ struct Settings {
   std::vector<std::string> teach_errors;
   SlaveList teach_status{};
   int teach_busy_answers = 0;
+  std::deque<MonitorSim::TeachRound> teach_rounds;
 
   bool stream = false;
   StatusBlock status_block{};
@@ -128,6 +129,8 @@ struct MonitorSim::Impl {
   std::optional<std::string> ShortAnswer(std::string_view cmd);
   // A successful teach: the taught codes (if set) become the code tables.
   void LearnCodes();
+  // The next scripted teach round, if any (consumed); its codes are learned at once.
+  std::optional<MonitorSim::TeachRound> TakeTeachRound();
 
   // --- core ---
   void Run();

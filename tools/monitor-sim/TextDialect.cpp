@@ -63,9 +63,16 @@ class TextDialect final : public DialectHandler {
       set_pos_ = 0;
     }
     const Item& it = set_[set_pos_];
-    c_.SendRaw(c_.SequenceRecord(it.address, it.data.data(), it.data.size(),
-                                 static_cast<int>(set_pos_), it.type));
-    if (++set_pos_ == set_.size()) {
+    std::string rec = c_.SequenceRecord(it.address, it.data.data(), it.data.size(),
+                                        static_cast<int>(set_pos_), it.type);
+    const bool cut = c_.faults.cut_set_record == static_cast<int>(set_pos_);
+    if (cut) {
+      // The monitor stops in the middle of a line; its next set runs into the half line.
+      rec.resize(rec.size() / 2);
+      c_.faults.cut_set_record = -1;
+    }
+    c_.SendRaw(rec);
+    if (cut || ++set_pos_ == set_.size()) {
       set_.clear();
       next_set_ = now + c_.s.stream_interval;
       return next_set_;
@@ -172,13 +179,14 @@ class TextDialect final : public DialectHandler {
         c_.Reply(cmd, {kWrongState});
       } else if (cmd.substr(2) != s.password) {
         c_.Reply(cmd, {"!N"});
-      } else if (!s.teach_errors.empty()) {
+      } else if (auto round = c_.TakeTeachRound(); round ? !round->error_lines.empty() : !s.teach_errors.empty()) {
+        const std::vector<std::string>& errors = round ? round->error_lines : s.teach_errors;
         std::vector<std::string> lines = s.teach_info;
-        lines.insert(lines.end(), s.teach_errors.begin(), s.teach_errors.end());
+        lines.insert(lines.end(), errors.begin(), errors.end());
         lines.push_back("!N");
         c_.Reply(cmd, lines);
       } else {
-        c_.LearnCodes();
+        if (!round) c_.LearnCodes();
         c_.Reply(cmd, s.teach_info);
         std::vector<Item> items;
         for (std::size_t off = 0; off < kCodeTableSize; off += kRecordBytes) {

@@ -40,6 +40,7 @@ const char kUsage[] =
     "  --byte-time-us N                    time per byte in microseconds\n"
     "  --silence-after N                   send N lines, then nothing\n"
     "  --bad-checksum INDEX[,TIMES]        record INDEX of the next sequence is bad\n"
+    "  --cut-set INDEX                     the next diagnosis set stops half-way through record INDEX\n"
     "  --nak INDEX[,TIMES]                 NAK record INDEX of the next write\n"
     "  --line-before TEXT                  line before the next answer (repeatable)\n"
     "  --lines-before-command PREFIX       ... before the answer to this command only\n"
@@ -178,6 +179,8 @@ int main(int argc, char** argv) {
       faults.silence_after_lines = ToInt(value());
     } else if (opt == "--bad-checksum") {
       std::tie(faults.bad_checksum_record, faults.bad_checksum_times) = IndexTimes(value());
+    } else if (opt == "--cut-set") {
+      faults.cut_set_record = ToInt(value());
     } else if (opt == "--nak") {
       std::tie(faults.nak_record, faults.nak_times) = IndexTimes(value());
     } else if (opt == "--line-before") {

@@ -17,6 +17,12 @@ namespace kittest {
 
 using namespace kit;
 
+// A document that destroys what is left in it, as the control's teardown does.
+class KitDoc : public CKoDocument {
+public:
+    ~KitDoc() override { DeleteContents(); }
+};
+
 struct HintRecord {
     int hint;
     CKoObject* object;

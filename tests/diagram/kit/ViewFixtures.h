@@ -30,6 +30,12 @@ public:
         return acceptDrops || CKoGridView::CanAcceptDrop(s, p, at);
     }
 
+    void InvalidateAll(bool erase) override
+    {
+        ++repaintsAll;
+        CKoGridView::InvalidateAll(erase);
+    }
+
     QPoint Px(int x, int y) const { return DocToClient(KoPoint{x, y}); }
     void Down(int x, int y, unsigned flags = 0) { ButtonDownAt(Px(x, y), flags | KoKeyLButton); }
     void Move(int x, int y, unsigned flags = 0) { PointerMoveAt(Px(x, y), flags | KoKeyLButton); }
@@ -48,6 +54,7 @@ public:
     }
 
     qint64 now = 0;
+    int repaintsAll = 0;
     bool acceptDrops = false;
     std::function<bool(CKoPort*, CKoPort*)> validLink;
     std::vector<std::pair<CKoPort*, CKoPort*>> notCreated;

@@ -11,7 +11,7 @@ using namespace kittest;
 
 TEST(KitDocument, EmptyExtentAndCanvasDefaults)
 {
-    CKoDocument doc;
+    KitDoc doc;
     EXPECT_EQ(doc.GetExtent(), (KoSize{1050, 1400}));
     EXPECT_EQ(doc.GetCanvasWidth(), 2100);
     EXPECT_EQ(doc.GetCanvasHeight(), 2800);
@@ -24,7 +24,7 @@ TEST(KitDocument, EmptyExtentAndCanvasDefaults)
 
 TEST(KitDocument, AreaBeyondTheCanvasGrowsItByOneUnit)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* area = new CKoArea;
     doc.AddObject(area);
@@ -36,7 +36,7 @@ TEST(KitDocument, AreaBeyondTheCanvasGrowsItByOneUnit)
 
 TEST(KitDocument, DeepIterationVisitsAreasThenChildrenThenSiblings)
 {
-    CKoDocument doc;
+    KitDoc doc;
     auto* a = new CKoArea;
     auto* a1 = new CKoRectangle;
     auto* inner = new CKoArea;
@@ -64,7 +64,7 @@ TEST(KitDocument, DeepIterationVisitsAreasThenChildrenThenSiblings)
 
 TEST(KitDocument, InsertAfterAndHeadKeepDrawingOrder)
 {
-    CKoDocument doc;
+    KitDoc doc;
     auto* a = new CKoRectangle;
     auto* b = new CKoRectangle;
     auto* c = new CKoRectangle;
@@ -79,7 +79,7 @@ TEST(KitDocument, InsertAfterAndHeadKeepDrawingOrder)
 
 TEST(KitDocument, RemovingAnAreasChildTakesItFromTheArea)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* area = new CKoArea;
     auto* child = new CKoRectangle(KoRect{0, 0, 10, -10});
@@ -97,7 +97,7 @@ TEST(KitDocument, RemovingAnAreasChildTakesItFromTheArea)
 
 TEST(KitDocument, DeleteContentsSendsHintFiveOncePerObjectAndEmptiesTheSelection)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* n1 = new CKoArea;
     auto* n2 = new CKoArea;
@@ -126,7 +126,7 @@ TEST(KitDocument, DeleteContentsSendsHintFiveOncePerObjectAndEmptiesTheSelection
 
 TEST(KitDocument, BackgroundFollowsTheSystemUntilSet)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     EXPECT_TRUE(doc.BackgroundFollowsSystem());
     doc.OnSysColorChange();
@@ -141,7 +141,7 @@ TEST(KitDocument, BackgroundFollowsTheSystemUntilSet)
 
 TEST(KitDocument, SuspendedUpdatesSendNoObjectHints)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* r = new CKoRectangle(KoRect{0, 0, 10, -10});
     doc.AddObject(r);
@@ -156,7 +156,7 @@ TEST(KitDocument, SuspendedUpdatesSendNoObjectHints)
 
 TEST(KitDocument, ClearAllDeletesRepaintsAndMarksModified)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     EXPECT_FALSE(doc.CanClearAll());
     doc.AddObject(new CKoRectangle);

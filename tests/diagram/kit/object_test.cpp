@@ -10,7 +10,7 @@ using namespace kittest;
 
 TEST(KitObject, SameRectangleSendsNothing)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* area = new CountingArea;
     doc.AddObject(area);
@@ -34,7 +34,7 @@ TEST(KitObject, SameRectangleSendsNothing)
 
 TEST(KitObject, MovingAnAreaMovesChildrenSilently)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* area = new CKoArea;
     auto* a = new CountingRect(0, 0, 100, 100);
@@ -66,6 +66,15 @@ TEST(KitObject, ScalingAnAreaScalesDistancesAndResizableChildren)
     EXPECT_EQ(resizable->GetBoundingRect(), (KoRect{0, 0, 200, -100}));
     EXPECT_EQ(fixed->GetBoundingRect(), (KoRect{200, -100, 300, -200}));
     EXPECT_EQ(area->GetBoundingRect(), (KoRect{0, 0, 300, -200}));
+    // An area of no width scales x by 1.
+    CKoArea thin;
+    auto* top = new CKoObject(KoPoint{100, 0});
+    auto* low = new CKoObject(KoPoint{100, -100});
+    thin.AddChildTail(top, false);
+    thin.AddChildTail(low, false);
+    ASSERT_EQ(thin.GetBoundingRect(), (KoRect{100, 0, 100, -100}));
+    thin.SetBoundingRect(150, 0, 350, -200);
+    EXPECT_EQ(low->GetBoundingRect(), (KoRect{150, -200, 150, -200}));
 }
 
 TEST(KitObject, AreaGrowsAtOnceButShrinksOnlyAtTheNextDrawing)
@@ -148,7 +157,7 @@ TEST(KitObject, WidePensAreInsideFrame)
 
 TEST(KitObject, AttributeChangesRepaintWithErase)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* r = new CKoRectangle(0, 0, 100, 100);
     doc.AddObject(r);
@@ -166,7 +175,7 @@ TEST(KitObject, AttributeChangesRepaintWithErase)
 
 TEST(KitObject, PickingFindsTopmostAndSelectsForChildren)
 {
-    CKoDocument doc;
+    KitDoc doc;
     auto* area = new CKoArea;
     auto* child = new CKoRectangle(0, 0, 100, 100);
     child->SetSelectable(false);
@@ -189,7 +198,7 @@ TEST(KitObject, PickingFindsTopmostAndSelectsForChildren)
 
 TEST(KitObject, CloneCopiesAttributesAndChildrenButNoPlace)
 {
-    CKoDocument doc;
+    KitDoc doc;
     auto* area = new CKoArea;
     auto* r = new CKoRectangle(0, 0, 100, 100);
     r->SetPen(KoCustom);

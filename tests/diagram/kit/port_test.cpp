@@ -63,7 +63,7 @@ TEST(KitPort, LinkPointsAndAnglesBySpot)
 
 TEST(KitPort, StyleSetsTheGlyphSizeInLogicalUnits)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* p = new CKoPort(KoPoint{100, -100}, -1, 1, 1, 0);
     doc.AddObject(p);
@@ -123,7 +123,7 @@ TEST(KitPort, StyleMinusOneIsNeverDrawn)
 
 TEST(KitPort, DestroyingAPortDestroysItsLinksAndTakesThemOutOfTheDocument)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* node = new CKoArea;
     auto* hub = new CKoPort(KoPoint{0, 0}, 0, 1, 1, 0);

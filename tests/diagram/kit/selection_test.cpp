@@ -39,7 +39,7 @@ void DrawViewObjects(RecordingView& view, Canvas& c)
 
 TEST(KitSelection, SelectingASatelliteSelectsItsTarget)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* node = new CKoRectangle(KoRect{0, 0, 200, -200});
     auto* label = new Satellite(KoRect{0, 0, 10, -10});
@@ -60,7 +60,7 @@ TEST(KitSelection, SelectingASatelliteSelectsItsTarget)
 
 TEST(KitSelection, ResizableObjectsGetEightHandlesWithCursorsAndOthersAFocusFrame)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* box = new CKoRectangle(KoRect{0, 0, 200, -200});
     auto* fixed = new CKoRectangle(KoRect{300, 0, 400, -100});
@@ -90,7 +90,7 @@ TEST(KitSelection, ResizableObjectsGetEightHandlesWithCursorsAndOthersAFocusFram
 
 TEST(KitSelection, TogglingOffThePrimaryRecoloursTheNewPrimary)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     CKoRectangle* r[3];
     for (int i = 0; i < 3; ++i) doc.AddObject(r[i] = new CKoRectangle(KoRect{i * 300, 0, i * 300 + 100, -100}));
@@ -109,7 +109,7 @@ TEST(KitSelection, TogglingOffThePrimaryRecoloursTheNewPrimary)
 
 TEST(KitSelection, ShowingHandlesTwiceDoesNotDoubleThem)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* box = new CKoRectangle(KoRect{0, 0, 200, -200});
     doc.AddObject(box);
@@ -129,7 +129,7 @@ TEST(KitSelection, ShowingHandlesTwiceDoesNotDoubleThem)
 
 TEST(KitSelection, HandlesComeFromThePoolAfterTheFirstRound)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* box = new CKoRectangle(KoRect{0, 0, 200, -200});
     doc.AddObject(box);
@@ -157,7 +157,7 @@ TEST(KitSelection, HandlesComeFromThePoolAfterTheFirstRound)
 TEST(KitPixels, HandlesAreFiveByFivePixelsAtEveryZoom)
 {
     for (int zoom : {25, 100, 400}) {
-        CKoDocument doc;
+        KitDoc doc;
         RecordingView view(&doc, zoom);
         auto* box = new CKoRectangle(KoRect{100, -100, 300, -300});
         box->SetPen(KoNullPen);
@@ -183,7 +183,7 @@ TEST(KitPixels, HandlesAreFiveByFivePixelsAtEveryZoom)
 
 TEST(KitPixels, HandlesAreNotPrinted)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* box = new CKoRectangle(KoRect{100, -100, 300, -300});
     doc.AddObject(box);
@@ -195,7 +195,7 @@ TEST(KitPixels, HandlesAreNotPrinted)
 
 TEST(KitPixels, FocusFrameIsDrawnOutsideTheObjectInThePrimaryColour)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc, 400);
     auto* box = new CKoRectangle(KoRect{100, -100, 200, -200});
     box->SetResizable(false);

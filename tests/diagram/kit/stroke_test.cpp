@@ -13,11 +13,11 @@ using namespace kittest;
 
 namespace {
 
-CKoStroke Line(std::vector<KoPoint> pts)
+std::unique_ptr<CKoStroke> Line(std::vector<KoPoint> pts)
 {
-    CKoStroke s(1);
-    for (const KoPoint& p : pts) s.AddPoint(p.x, p.y);
-    s.RecomputeBounds();
+    auto s = std::make_unique<CKoStroke>(1);
+    for (const KoPoint& p : pts) s->AddPoint(p.x, p.y);
+    s->RecomputeBounds();
     return s;
 }
 
@@ -51,24 +51,24 @@ TEST(KitStroke, HitsWithinTenUnitsAndMissesAtEleven)
         {"zero length", {{300, -300}, {300, -300}}, 300, -300, false},
         {"second segment", {{0, 0}, {500, 0}, {500, -500}}, 505, -300, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(Hits(Line(c.points), c.x, c.y), c.hit) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(Hits(*Line(c.points), c.x, c.y), c.hit) << c.name;
 }
 
 TEST(KitStroke, BezierUsesItsRectangle)
 {
-    CKoStroke s = Line({{0, 0}, {0, -400}, {400, -400}, {400, 0}});
-    s.SetBezier(true);
-    EXPECT_TRUE(Hits(s, 200, -200));
-    s.SetBezier(false);
-    EXPECT_FALSE(Hits(s, 200, -200));
+    auto s = Line({{0, 0}, {0, -400}, {400, -400}, {400, 0}});
+    s->SetBezier(true);
+    EXPECT_TRUE(Hits(*s, 200, -200));
+    s->SetBezier(false);
+    EXPECT_FALSE(Hits(*s, 200, -200));
 }
 
 TEST(KitStroke, BoundsMarginIsPenWidthPlusThreeOrTheHighlight)
 {
-    CKoStroke s = Line({{100, -100}, {300, -200}});
-    EXPECT_EQ(s.GetBoundingRect(), (KoRect{96, -96, 304, -204}));
-    s.SetHighlightWidth(8);
-    EXPECT_EQ(s.GetBoundingRect(), (KoRect{92, -92, 308, -208}));
+    auto s = Line({{100, -100}, {300, -200}});
+    EXPECT_EQ(s->GetBoundingRect(), (KoRect{96, -96, 304, -204}));
+    s->SetHighlightWidth(8);
+    EXPECT_EQ(s->GetBoundingRect(), (KoRect{92, -92, 308, -208}));
     CKoStroke empty(1);
     empty.SetBoundingRectRaw({1, 2, 3, 4});
     empty.RecomputeBounds();
@@ -78,17 +78,17 @@ TEST(KitStroke, BoundsMarginIsPenWidthPlusThreeOrTheHighlight)
 
 TEST(KitStroke, MovingMovesThePointsUnlessTheyStay)
 {
-    CKoStroke s = Line({{100, -100}, {300, -200}});
-    s.SetLocation(s.GetBoundingRect().left + 50, s.GetBoundingRect().top);
-    EXPECT_EQ(s.GetPoint(0), (KoPoint{150, -100}));
-    s.SetPointsStay(true);
-    s.SetLocation(s.GetBoundingRect().left + 50, s.GetBoundingRect().top);
-    EXPECT_EQ(s.GetPoint(0), (KoPoint{150, -100}));
+    auto s = Line({{100, -100}, {300, -200}});
+    s->SetLocation(s->GetBoundingRect().left + 50, s->GetBoundingRect().top);
+    EXPECT_EQ(s->GetPoint(0), (KoPoint{150, -100}));
+    s->SetPointsStay(true);
+    s->SetLocation(s->GetBoundingRect().left + 50, s->GetBoundingRect().top);
+    EXPECT_EQ(s->GetPoint(0), (KoPoint{150, -100}));
 }
 
 TEST(KitStroke, PointHandleReshapesLive)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* s = new CKoStroke(1);
     s->AddPoint(0, 0);
@@ -171,14 +171,12 @@ TEST(KitLink, EndStubsDoNotCountForHits)
     const KoPoint a = four.GetPoint(0), b = four.GetPoint(1), c = four.GetPoint(2);
     EXPECT_FALSE(Hits(four, (a.x + b.x) / 2, a.y)) << "first stub";
     EXPECT_TRUE(Hits(four, (b.x + c.x) / 2, (b.y + c.y) / 2)) << "middle segment";
-    CKoStroke three = Line({{0, 0}, {500, 0}, {500, -500}});
-    auto* asLink = static_cast<CKoStroke*>(&three);
-    EXPECT_TRUE(Hits(*asLink, 250, 0));
+    EXPECT_TRUE(Hits(*Line({{0, 0}, {500, 0}, {500, -500}}), 250, 0));
 }
 
 TEST(KitLabel, LabelFollowsItsLinkInDrawingOrderAndSelectsIt)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* from = new CKoPort(KoPoint{0, 0}, -1, 3, 3, 0);
     auto* to = new CKoPort(KoPoint{1000, 0}, -1, 5, 5, 0);
@@ -208,7 +206,7 @@ TEST(KitLabel, LabelFollowsItsLinkInDrawingOrderAndSelectsIt)
 
 TEST(KitLabel, DestroyingALinkDestroysItsLabelsButNotTheReverse)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* from = new CKoPort(KoPoint{0, 0}, 0, 3, 3, 0);
     auto* to = new CKoPort(KoPoint{1000, 0}, 0, 5, 5, 0);

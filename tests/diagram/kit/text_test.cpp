@@ -97,7 +97,8 @@ TEST(KitText, TooLongTextShrinksAtMostNineStepsAndNeverBelowOne)
     Canvas wide(100, 900, 300);
     wide.Draw(*t);
     const int fullHeight = wide.BoxOf(kRed).height();
-    t->SetBoundingRectRaw({100, -100, 150, -400});
+    // Room for the first letter, not for the text.
+    t->SetBoundingRectRaw({100, -100, 725, -500});
     Canvas narrow(100, 900, 300);
     narrow.Draw(*t);
     const int shrunk = narrow.BoxOf(kRed).height();
@@ -112,7 +113,7 @@ TEST(KitText, TooLongTextShrinksAtMostNineStepsAndNeverBelowOne)
 
 TEST(KitText, HandleResizeSetsTheFontHeight)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* t = MakeText("Kanal", 36);
     doc.AddObject(t);
@@ -134,7 +135,7 @@ TEST(KitText, HandleResizeSetsTheFontHeight)
 
 TEST(KitText, ResizableTextHasTwoWorkingHandles)
 {
-    CKoDocument doc;
+    KitDoc doc;
     RecordingView view(&doc);
     auto* t = MakeText("Kanal", 36);
     doc.AddObject(t);
@@ -156,7 +157,7 @@ TEST(KitText, ResizableTextHasTwoWorkingHandles)
 
 TEST(KitTextEdit, EscapeRestoresAndEnterCommitsASingleLine)
 {
-    CKoDocument doc;
+    KitDoc doc;
     TestView view(&doc);
     auto* t = MakeText("alt", 36);
     doc.AddObject(t);
@@ -182,7 +183,7 @@ TEST(KitTextEdit, EscapeRestoresAndEnterCommitsASingleLine)
 
 TEST(KitTextEdit, EnterBreaksALineInAMultiLineEditorAndTypingGrowsIt)
 {
-    CKoDocument doc;
+    KitDoc doc;
     TestView view(&doc);
     auto* t = MakeText("a", 40, 1, true, 0);
     doc.AddObject(t);
@@ -198,12 +199,12 @@ TEST(KitTextEdit, EnterBreaksALineInAMultiLineEditorAndTypingGrowsIt)
     EXPECT_TRUE(t->GetText().contains('\n'));
     EXPECT_GT(edit->height(), h0);
     view.EndActiveEdit();
-    EXPECT_EQ(t->GetText(), "abcdefgh\nx");
+    EXPECT_EQ(t->GetText(), "bcdefgh\nx") << "the editor opens with its text selected";
 }
 
 TEST(KitTextEdit, ATextRemovedWhileEditedTakesItsEditorWithoutCommitting)
 {
-    CKoDocument doc;
+    KitDoc doc;
     TestView view(&doc);
     auto* t = MakeText("alt", 36);
     doc.AddObject(t);
@@ -222,7 +223,7 @@ TEST(KitTextEdit, ATextRemovedWhileEditedTakesItsEditorWithoutCommitting)
 
 TEST(KitTextEdit, DoubleClickOpensTheEditorOfAnEditableText)
 {
-    CKoDocument doc;
+    KitDoc doc;
     TestView view(&doc);
     auto* t = MakeText("Kanal", 60);
     doc.AddObject(t);
@@ -237,4 +238,21 @@ TEST(KitTextEdit, DoubleClickOpensTheEditorOfAnEditableText)
     t->SetEditable(false);
     view.DoubleClickAt(view.Px(c.x, c.y), 0);
     EXPECT_EQ(view.GetActiveEdit(), nullptr);
+}
+
+TEST(KitText, MultiLineTextWrapsAtItsWrapWidth)
+{
+    std::unique_ptr<CKoText> t(MakeText("eins zwei drei vier fuenf sechs", 40, 1, true, 400));
+    EXPECT_EQ(t->GetWrapWidth(), 400);
+    EXPECT_GE(t->Width(), 400) << "at least the wrap width";
+    const int oneLine = KoMapping::Screen(100).HeightToLogical(QFontMetrics(t->MakeFont(KoMapping::Screen(100), 40)).height());
+    EXPECT_GE(t->Height(), 2 * oneLine - 2) << "the words wrap";
+    // Its width does not depend on where it stands.
+    const int width = t->Width();
+    t->SetLocation(5000, -100);
+    t->SetText("eins zwei drei vier fuenf sechs sieben");
+    t->SetText("eins zwei drei vier fuenf sechs");
+    EXPECT_EQ(t->Width(), width);
+    std::unique_ptr<CKoText> empty(MakeText("", 40, 1, true, 0));
+    EXPECT_EQ(empty->Height(), 0);
 }

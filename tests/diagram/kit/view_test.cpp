@@ -1,9 +1,14 @@
 // The view: zoom limits and steps, zooming to rectangles, scrolling to objects, birds-eye
 // mode, invalidation by hints and painting.
+#include <QBuffer>
+#include <QSvgGenerator>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
+#include "KoText.h"
+#include "KoTextEdit.h"
 #include "ViewFixtures.h"
 
 using namespace kit;
@@ -11,7 +16,7 @@ using namespace kittest;
 
 TEST(KitView, ZoomIsKeptWithinTheDocumentsLimits)
 {
-    CKoDocument doc;
+    KitDoc doc;
     TestView view(&doc);
     struct Case {
         int asked, got;
@@ -30,7 +35,7 @@ TEST(KitView, ZoomIsKeptWithinTheDocumentsLimits)
 
 TEST(KitView, ZoomChangeRebuildsHandlesAtTheNewScale)
 {
-    CKoDocument doc;
+    KitDoc doc;
     TestView view(&doc);
     auto* r = new CKoRectangle(KoRect{100, -100, 300, -300});
     doc.AddObject(r);
@@ -44,7 +49,7 @@ TEST(KitView, ZoomChangeRebuildsHandlesAtTheNewScale)
 
 TEST(KitView, ZoomToRectHasAMinimumWidthAndZoom)
 {
-    CKoDocument doc;
+    KitDoc doc;
     TestView view(&doc);
     view.ZoomToRect(KoRect{500, -500, 500, -500});
     EXPECT_EQ(view.GetZoom(), 5000) << "width 1 asks for the largest zoom";
@@ -58,7 +63,7 @@ TEST(KitView, ZoomToRectHasAMinimumWidthAndZoom)
 
 TEST(KitView, ScrollToShowScrollsOnlyWhenNeeded)
 {
-    CKoDocument doc;
+    KitDoc doc;
     doc.SetCanvasSize(5000, 5000);
     TestView view(&doc);
     auto* near = new CKoRectangle(KoRect{100, -100, 200, -200});
@@ -79,7 +84,7 @@ TEST(KitView, ScrollToShowScrollsOnlyWhenNeeded)
 
 TEST(KitView, BirdsEyeClickRestoresTheZoomAndCentresThePoint)
 {
-    CKoDocument doc;
+    KitDoc doc;
     doc.SetCanvasSize(6000, 6000);
     TestView view(&doc, 200);
     view.BeginBirdsEyeView(true);
@@ -106,7 +111,7 @@ TEST(KitView, BirdsEyeClickRestoresTheZoomAndCentresThePoint)
 
 TEST(KitView, BirdsEyeDragZoomsToTheTrackedRectangle)
 {
-    CKoDocument doc;
+    KitDoc doc;
     doc.SetCanvasSize(6000, 6000);
     TestView view(&doc, 200);
     view.BeginBirdsEyeView(true);
@@ -119,7 +124,7 @@ TEST(KitView, BirdsEyeDragZoomsToTheTrackedRectangle)
 
 TEST(KitPixels, ViewPaintsBackgroundObjectsAndNoTrailAfterAMove)
 {
-    CKoDocument doc;
+    KitDoc doc;
     doc.SetBackgroundColor(0xFFFFFF);
     TestView view(&doc);
     auto* r = new CKoRectangle(KoRect{100, -100, 300, -300});
@@ -137,7 +142,7 @@ TEST(KitPixels, ViewPaintsBackgroundObjectsAndNoTrailAfterAMove)
 
 TEST(KitPixels, PrintingDrawsNoBackgroundAndNoHandles)
 {
-    CKoDocument doc;
+    KitDoc doc;
     doc.SetBackgroundColor(0x00FFFF);
     TestView view(&doc);
     auto* r = new CKoRectangle(KoRect{100, -100, 300, -300});
@@ -162,7 +167,7 @@ TEST(KitPixels, PrintingDrawsNoBackgroundAndNoHandles)
 
 TEST(KitView, OnlyObjectsMeetingTheClipBoxAreDrawn)
 {
-    CKoDocument doc;
+    KitDoc doc;
     TestView view(&doc);
     auto* inside = new CountingRect(KoRect{0, 0, 100, -100});
     auto* outside = new CountingRect(KoRect{1000, -1000, 1100, -1100});
@@ -176,9 +181,9 @@ TEST(KitView, OnlyObjectsMeetingTheClipBoxAreDrawn)
     EXPECT_EQ(outside->drawn, 0);
 }
 
-TEST(KitView, SvgExportDrawsTheWholeCanvas)
+TEST(KitView, MetafileOutputDrawsTheWholeCanvas)
 {
-    CKoDocument doc;
+    KitDoc doc;
     TestView view(&doc);
     auto* far = new CountingRect(KoRect{1500, -2000, 1600, -2100});
     doc.AddObject(far);
@@ -187,4 +192,88 @@ TEST(KitView, SvgExportDrawsTheWholeCanvas)
     view.OnDraw(p, KoMapping::Metafile(100), QRect(0, 0, 10, 10));
     p.end();
     EXPECT_EQ(far->drawn, 1) << "a metafile gets the whole canvas, not the clip box";
+}
+
+TEST(KitView, ZoomToFitShowsTheWholeDrawingAndScrollsHome)
+{
+    KitDoc doc;
+    doc.SetCanvasSize(20000, 20000);
+    TestView view(&doc);
+    doc.AddObject(new CKoRectangle(KoRect{0, 0, 10000, -5000}));
+    view.ScrollToPosition({200, 200});
+    view.ZoomToFitMinimum(6);
+    EXPECT_EQ(view.ScrollPosition(), QPoint(0, 0));
+    const int fit = int(std::min(100 * (view.width() / 32.0) * 100 / 10000, 100 * (view.height() / 32.0) * 100 / 5000));
+    EXPECT_EQ(view.GetZoom(), std::max(6, fit));
+    view.ZoomToFitMinimum(50);
+    EXPECT_EQ(view.GetZoom(), 50) << "never below the minimum asked for";
+}
+
+TEST(KitView, ActivationHidesAndShowsTheHandles)
+{
+    KitDoc doc;
+    TestView view(&doc);
+    auto* r = new CKoRectangle(KoRect{100, -100, 300, -300});
+    doc.AddObject(r);
+    view.GetSelection().Select(r);
+    view.OnActivateView(false);
+    for (CKoHandle* h : view.GetSelection().Handles()) EXPECT_FALSE(h->IsVisible());
+    view.OnActivateView(true);
+    EXPECT_EQ(view.GetSelection().Handles().size(), 8u);
+    for (CKoHandle* h : view.GetSelection().Handles()) EXPECT_TRUE(h->IsVisible());
+}
+
+TEST(KitView, HoveringAHandleShowsItsCursor)
+{
+    KitDoc doc;
+    TestView view(&doc);
+    auto* r = new CKoRectangle(KoRect{100, -100, 300, -300});
+    doc.AddObject(r);
+    view.GetSelection().Select(r);
+    view.PointerMoveAt(view.Px(300, -300), 0);
+    EXPECT_EQ(view.viewport()->cursor().shape(), Qt::SizeFDiagCursor);
+    view.PointerMoveAt(view.Px(200, -100), 0);
+    EXPECT_EQ(view.viewport()->cursor().shape(), Qt::SizeVerCursor);
+    view.PointerMoveAt(view.Px(1000, -800), 0);
+    EXPECT_EQ(view.viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(KitView, EditCommandsGoToTheActiveEditor)
+{
+    KitDoc doc;
+    TestView view(&doc);
+    EXPECT_FALSE(view.RouteEditCommand(CKoView::EditClear)) << "no editor: normal routing";
+    auto* t = new CKoText(100, -100, 0, 60, "abc", "DejaVu Sans", 400, false, false, 1, false, true);
+    doc.AddObject(t);
+    t->BeginEdit(&view, 0, 0);
+    QTextCursor c = view.GetActiveEdit()->textCursor();
+    c.setPosition(1);
+    view.GetActiveEdit()->setTextCursor(c);
+    EXPECT_TRUE(view.RouteEditCommand(CKoView::EditClear));
+    EXPECT_EQ(t->GetText(), "ac") << "nothing selected: the character after the caret goes";
+    view.EndActiveEdit();
+    EXPECT_EQ(t->GetText(), "ac");
+}
+
+TEST(KitView, SvgOutputIsAMetafileAndGetsNoBackground)
+{
+    KitDoc doc;
+    doc.SetBackgroundColor(0x00FFFF);
+    TestView view(&doc);
+    auto* r = new CKoRectangle(KoRect{100, -100, 300, -300});
+    r->SetBrush(KoCustom);
+    r->SetBrushColor(0x0000FF);
+    doc.AddObject(r);
+    QBuffer buffer;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(700, 900));
+    svg.setViewBox(QRect(0, 0, 700, 900));
+    QPainter p(&svg);
+    EXPECT_EQ(KoDeviceKindOf(&svg), KoDeviceKind::Metafile);
+    view.OnDraw(p, KoMapping::Metafile(100), QRect(0, 0, 700, 900));
+    p.end();
+    const QByteArray text = buffer.data();
+    EXPECT_TRUE(text.contains("#ff0000")) << "the rectangle's fill";
+    EXPECT_FALSE(text.contains("#ffff00")) << "no background fill";
 }

@@ -2,6 +2,7 @@
 // A diagram document for the layout tests: nodes (areas) with ports and labels as
 // children, links between ports, link labels; records what the layout writes back.
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <random>
 #include <set>
@@ -150,8 +151,9 @@ private:
     std::vector<int> m_top;
 };
 
-// Circuit-like diagrams: sources (sensors), logic blocks with several inputs fed from
-// earlier blocks nearby, outputs at the end, and a few feedback links making cycles.
+// Circuit-like diagrams: sensor blocks first, then stages of logic blocks whose inputs
+// come mostly from the stage before (now and then from further back), outputs last, and
+// a few feedback links from a block to one a stage or two earlier (latches, restarts).
 struct CircuitSpec {
     int nodes = 48;
     unsigned seed = 1;
@@ -161,28 +163,44 @@ struct CircuitSpec {
 inline std::vector<int> BuildCircuit(FakeDiagram& diagram, const CircuitSpec& spec)
 {
     std::mt19937 rng(spec.seed);
-    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, std::max(lo, hi))(rng); };
+    const int n = std::max(spec.nodes, 2);
+    // Depth grows with the square root of the size, as in wider configurations.
+    const int stages = std::max(2, static_cast<int>(1.5 * std::sqrt(static_cast<double>(n))));
+    std::vector<int> stageStart(static_cast<std::size_t>(stages) + 1);
+    const int sources = std::max(2, n / 4);
+    stageStart[0] = 0;
+    for (int s = 1; s <= stages; ++s)
+        stageStart[static_cast<std::size_t>(s)] = sources + (n - sources) * (s - 1) / std::max(stages - 1, 1);
+    stageStart[static_cast<std::size_t>(stages)] = n;
+    auto stageOf = [&](int i) {
+        int s = 0;
+        while (s + 1 < stages && i >= stageStart[static_cast<std::size_t>(s) + 1])
+            ++s;
+        return s;
+    };
     std::vector<int> nodes;
     std::vector<int> outputs;  // one output port per node
-    const int sources = std::max(2, spec.nodes / 4);
-    for (int i = 0; i < spec.nodes; ++i) {
-        const int inputs = i < sources ? 0 : pick(1, 4);
+    for (int i = 0; i < n; ++i) {
+        const int stage = stageOf(i);
+        const int inputs = stage == 0 ? 0 : pick(1, 4);
         const int h = 100 + 40 * inputs;
         const int node = diagram.AddNode(150, h);
         nodes.push_back(node);
         for (int p = 0; p < inputs; ++p) {
-            // Inputs mostly come from the last dozen blocks: circuits are local.
-            const int lo = std::max(0, i - 12);
-            const int src = pick(lo, i - 1);
+            const int back = pick(0, 9) < 7 ? 1 : pick(2, 3);
+            const int from = std::max(stage - back, 0);
+            const int src = pick(stageStart[static_cast<std::size_t>(from)], stageStart[static_cast<std::size_t>(from) + 1] - 1);
             const int in = diagram.AddPort(node, -75, h / 2 - 20 - 40 * p);
-            diagram.AddLink(outputs[static_cast<std::size_t>(src)], in);
+            diagram.AddLink(outputs[static_cast<std::size_t>(std::min(src, i - 1))], in);
         }
         outputs.push_back(diagram.AddPort(node, 75, 0));
     }
-    const int feedback = spec.nodes * spec.feedbackPercent / 100;
+    const int feedback = n * spec.feedbackPercent / 100;
     for (int f = 0; f < feedback; ++f) {
-        const int from = pick(spec.nodes / 2, spec.nodes - 1);
-        const int to = pick(0, from);
+        const int from = pick(sources, n - 1);
+        const int stage = stageOf(from);
+        const int to = pick(stageStart[static_cast<std::size_t>(std::max(stage - 2, 0))], from);
         const int in = diagram.AddPort(nodes[static_cast<std::size_t>(to)], -75, -10);
         diagram.AddLink(outputs[static_cast<std::size_t>(from)], in);
     }

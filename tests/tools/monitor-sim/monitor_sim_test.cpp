@@ -294,6 +294,29 @@ TEST_F(MonitorSimTest, DiagnosisStreamAndStopDuringIt) {
 
 // ------------------------------------------------------------------ faults
 
+TEST_F(MonitorSimTest, DiagnosisSetCutInTheMiddleOfALine) {
+  monitor.SetStreamImageRecords(3);
+  monitor.SetState(MonitorState::Protective);
+  sim::FaultSettings f;
+  f.cut_set_record = 2;
+  monitor.SetFaults(f);
+  monitor.SetDiagnosisStream(true);
+  // Status and one image record whole, half the next one, then the next set runs into it.
+  EXPECT_EQ(RecordAddress(client->Line().value_or("")), 0);
+  EXPECT_EQ(RecordAddress(client->Line().value_or("")), 4096);
+  const std::string merged = client->Line().value_or("");
+  const std::size_t second = merged.find(':', 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_EQ(RecordAddress(merged), 4096 + 16);
+  EXPECT_LT(second, 45u / 2 + 1);  // half of a 16-byte record line
+  EXPECT_EQ(RecordAddress(merged.substr(second)), 0);
+  EXPECT_EQ(RecordData(merged.substr(second)).size(), 160u);
+  // Spent: the next set comes whole, its image records going on after the three built.
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(RecordAddress(client->Line().value_or("")), 4096 + 16 * (3 + k));
+  EXPECT_EQ(client->Line().value_or(""), kEnd);
+  EXPECT_EQ(monitor.Faults().cut_set_record, -1);
+}
+
 TEST_F(MonitorSimTest, BadChecksumOnceOrTwice) {
   for (int times : {1, 2}) {
     sim::FaultSettings f;

@@ -1,0 +1,906 @@
+// The working window's circuit diagram: the diagram control of the form, the diagram built
+// from the tree, zoom and selection, and the control's events turned into model operations
+// through the same drop rules as the trees.
+#include "TWorkingWindowForm.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "Com.h"
+#include "Form.h"
+#include "OASiKonfiguration.h"
+#include "THauptFenster.h"
+#include "TTesk.h"
+#include "TTeskEvents.h"
+
+namespace {
+
+constexpr std::int32_t kMultiLink = 1 << 28;
+constexpr std::uint32_t kViewNameOnly = THauptFenster::kViewNameOnly;
+constexpr std::uint32_t kViewNoUserName = THauptFenster::kViewNoUserName;
+constexpr std::uint32_t kViewParameters = THauptFenster::kViewParameters;
+constexpr int kPositionRole = Qt::UserRole + 3;  // as the tree builder stores it
+
+// A display flag of the main window held for one operation.
+class ViewFlagScope {
+public:
+    explicit ViewFlagScope(std::uint32_t bit) : bit_(bit)
+    {
+        if (HauptFenster) {
+            had_ = HauptFenster->ViewFlags & bit;
+            HauptFenster->ViewFlags |= bit;
+        }
+    }
+    ~ViewFlagScope()
+    {
+        if (HauptFenster && !had_)
+            HauptFenster->ViewFlags &= ~bit_;
+    }
+    ViewFlagScope(const ViewFlagScope&) = delete;
+    ViewFlagScope& operator=(const ViewFlagScope&) = delete;
+
+private:
+    std::uint32_t bit_;
+    bool had_ = false;
+};
+
+bool ViewFlag(std::uint32_t bit) { return HauptFenster && (HauptFenster->ViewFlags & bit); }
+
+// The program's own symbols of the diagram: the implicit gates, the empty input and the
+// stop and lock symbols of the second circuit.
+QImage ResourceImage(const QString& name)
+{
+    static std::map<QString, QImage> cache;
+    if (auto it = cache.find(name); it != cache.end())
+        return it->second;
+    const bool small = name == QLatin1String("LEER");
+    QImage image(small ? 24 : 48, small ? 16 : 32, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font = p.font();
+    font.setPixelSize(small ? 9 : 12);
+    font.setBold(true);
+    p.setFont(font);
+    const QRect box = image.rect().adjusted(2, 2, -3, -3);
+    if (small) {
+        p.setPen(QPen(QColor(110, 110, 110), 1, Qt::DashLine));
+        p.drawRect(box);
+    } else if (name == QLatin1String("IMPL_AND") || name == QLatin1String("IMPL_OR")) {
+        p.setPen(QPen(Qt::black, 1.5));
+        p.setBrush(QColor(235, 240, 250));
+        p.drawRect(box);
+        p.drawText(box, Qt::AlignCenter, name == QLatin1String("IMPL_AND") ? QStringLiteral("&") : QStringLiteral("\u22651"));
+    } else {
+        // Stop category 0, 1 and the lock symbols, red for the stop, with the AS-i mark.
+        const bool lock = name.startsWith(QLatin1String("LOCK"));
+        p.setPen(QPen(QColor(160, 0, 0), 1.5));
+        p.setBrush(QColor(255, 230, 230));
+        if (lock)
+            p.drawRoundedRect(box, 6, 6);
+        else
+            p.drawEllipse(box);
+        QString text = name.contains(QLatin1String("STOP_1")) ? QStringLiteral("S1") : QStringLiteral("S0");
+        if (lock)
+            text = name.contains(QLatin1String("SPEED")) ? QStringLiteral("LSv") : QStringLiteral("L") + text;
+        if (name.contains(QLatin1String("INV_TIME")))
+            text += QStringLiteral("t");
+        p.setPen(QColor(120, 0, 0));
+        p.drawText(box, Qt::AlignCenter, text);
+        if (name.endsWith(QLatin1String("_ASI"))) {
+            font.setPixelSize(7);
+            p.setFont(font);
+            p.drawText(box.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("ASi"));
+        }
+    }
+    p.end();
+    cache[name] = image;
+    return image;
+}
+
+// White becomes transparent, as the symbols are drawn on white.
+QImage Transparent(const QImage& source)
+{
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0x00FFFFFF) == 0x00FFFFFF)
+                line[x] = 0;
+    }
+    return image;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------
+// The control
+
+void TWorkingWindowForm::CreateDiagram()
+{
+    NodaraHost = new QWidget(this);
+    NodaraHost->setObjectName(QStringLiteral("Nodara"));
+    auto control = std::make_unique<TTesk>();
+    if (!control->Create(NodaraHost)) {
+        // Not registered or not startable: the window keeps its tree.
+        delete NodaraHost;
+        NodaraHost = nullptr;
+        return;
+    }
+    nodara_ = std::move(control);
+    Nodara = nodara_.get();
+    views_->addWidget(NodaraHost);
+    if (QWidget* view = Nodara->Widget())
+        for (QWidget* w : view->findChildren<QWidget*>())
+            if (w->objectName() == QLatin1String("qt_scrollarea_viewport"))
+                w->installEventFilter(this);
+
+    nodaraEvents_ = std::make_unique<TTeskEvents>();
+    TTeskEvents& e = *nodaraEvents_;
+    using I4 = std::int32_t;
+    e.OnValidSourcePort = [this](I4 from, I4& valid) { NodaraValidSourcePort(from, valid); };
+    e.OnValidLink = [this](I4 from, I4 to, I4& valid) { NodaraValidLink(from, to, valid); };
+    e.OnLinkCreate = [this](I4 link, I4 from, I4 to) { NodaraLinkCreate(link, from, to); };
+    e.OnPreDelete = [this](I4 node, I4 user, I4& enable) { NodaraPreDelete(node, user, enable); };
+    e.OnDelete = [this](I4 node, I4 user) { NodaraDelete(node, user); };
+    e.OnDblClick = [this](I4 node, I4 user) { NodaraDblClick(node, user); };
+    e.OnGainedSelection = [this](I4 node, I4 user) { NodaraGainedSelection(node, user); };
+    e.OnLostSelection = [this](I4 node, I4 user) { NodaraLostSelection(node, user); };
+    e.OnLinkGainedSelection = [this](I4, I4) {
+        if (HauptFenster)
+            HauptFenster->TV_Enter(TV_OSSD);
+    };
+    e.OnContextClickNode = [this](I4 node, I4, I4, I4) { NodaraContextClick(node, false, false); };
+    e.OnContextClickLink = [this](I4 link, I4, I4, I4) { NodaraContextClick(link, true, false); };
+    e.OnContextClickBackground = [this](I4, I4) { NodaraContextClick(0, false, true); };
+    e.OnButtonDownBackground = [this](I4, I4) { NodaraButtonDownBackground(); };
+    e.OnHelp = [this](I4) {
+        if (HauptFenster)
+            HauptFenster->ShowHelpTopic(property("HelpContext").toInt());
+    };
+    Nodara->Advise(nodaraEvents_.get());
+}
+
+void TWorkingWindowForm::ReleaseBitmaps()
+{
+    for (vistel::com::IDispatch* picture : BitmapStack)
+        picture->Release();
+    BitmapStack.clear();
+}
+
+std::int32_t TWorkingWindowForm::UserValueOf(OTreeNodeData* payload)
+{
+    if (!payload)
+        return 0;
+    const std::int32_t id = nextUserValue_++;
+    userValues_[id] = payload;
+    return id;
+}
+
+OTreeNodeData* TWorkingWindowForm::NodePayload(std::int32_t node) const
+{
+    if (!Nodara || node == 0)
+        return nullptr;
+    const auto it = userValues_.find(Nodara->GetUserData(node));
+    return it == userValues_.end() ? nullptr : it->second;
+}
+
+bool TWorkingWindowForm::IsAncestorNode(const QTreeWidgetItem* ancestor, const QTreeWidgetItem* node)
+{
+    if (!ancestor || !node)
+        return false;
+    for (const QTreeWidgetItem* p = node->parent(); p; p = p->parent())
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+// ----------------------------------------------------------------------------------------
+// Building
+
+std::int32_t TWorkingWindowForm::AddDeviceNode(int x, int y, int imageIndex, const char* resource, const QString& text,
+                                               OTreeNodeData* payload, int inputs, int outputs, bool* outputFlag,
+                                               int nodeType)
+{
+    if (!Nodara)
+        return -1;
+    QImage image;
+    if (imageIndex == -1) {
+        if (!resource)
+            return -1;
+        image = ResourceImage(QLatin1String(resource));
+        if (nodeType == 1)
+            inputs = std::min(inputs + (ViewFlag(kViewParameters) ? 0 : 1), 48);
+    } else if (HauptFenster) {
+        image = HauptFenster->KonfigImageList.Image(imageIndex);
+    }
+    OASiKonfiguration* model = Configuration;
+    if (payload && payload->Record && model && nodeType != 8) {
+        const DeviceRecord& r = *payload->Record;
+        const int type = r.Type();
+        // In the first circuit of two dependent ones the outputs are drawn as their stops.
+        if (OssdMask == 0x00FF && model->GetOutputMode() == 2) {
+            if (type == 102 || type == 103) {
+                image = ResourceImage(QStringLiteral("STOP_0"));
+                nodeType = 3;
+            } else if (type == 104) {
+                image = ResourceImage(QStringLiteral("STOP_1"));
+                nodeType = 5;
+            }
+        }
+        const bool asiOutput = model->GetOutputAddress() != 0 && model->GetOutputKind() == 3;
+        if (payload->Window && payload->Window != this) {
+            inputs = 0;
+            outputs = 1;
+        } else if (model->GetType(payload->Record) == 130) {
+            // n and the outputs stand as the caller passed them.
+        } else if (type == 26 || type == 29 || type == 43 || type == 44) {
+            inputs = 1;
+            outputs = 1;
+        } else if (type == 40 || type == 41) {
+            inputs = model->IsEnhancedRange()
+                         ? std::clamp(model->CountInputs(payload->Record) + (ViewFlag(kViewParameters) ? 0 : 1), 2, 6)
+                         : 2;
+            outputs = 1;
+        } else if (type == 42 || type == 45) {
+            inputs = 2;
+            outputs = 1;
+        } else if ((type >= 80 && type <= 85) || type == 99) {
+            inputs = 0;
+            outputs = 1;
+        } else if (type >= 100 && type <= 104) {
+            const auto* node = static_cast<const QTreeWidgetItem*>(payload->TreeNode);
+            if (r[4] == 3) {
+                inputs += 3;
+                outputs = asiOutput && node && node->childCount() > 2 ? 1 : 0;
+                if (outputFlag)
+                    *outputFlag = true;
+            } else {
+                inputs += 1;
+                outputs = 0;
+            }
+        } else {
+            inputs = 0;
+            outputs = 1;
+        }
+    }
+    if (image.isNull())
+        return -1;
+    vistel::com::IDispatch* picture = vistel::com::CreatePictureFromImage(Transparent(image));
+    if (!picture)
+        return -1;
+    BitmapStack.push_back(picture);
+    const std::int32_t node =
+        Nodara->AddIPictureDispNodeNaturalSize(static_cast<short>(std::clamp(x, -32768, 32767)),
+                                               static_cast<short>(std::clamp(y, -32768, 32767)), picture, 2,
+                                               static_cast<short>(inputs), static_cast<short>(outputs), 0);
+    if (node == 0)
+        return -1;
+    if (payload && payload->Record && payload->NameRecord && HauptFenster) {
+        QString top;
+        {
+            ViewFlagScope nameOnly(kViewNameOnly);
+            top = HauptFenster->GetDeviceNodeText(payload->Record, payload->NameRecord, true, true);
+        }
+        Nodara->SetLabel(node, top, false);
+        if (nodeType != 8)
+            Nodara->SetLabel(node, HauptFenster->GetDeviceNodeText(payload->Record, payload->NameRecord, true, true),
+                             true);
+    } else if (!text.isEmpty()) {
+        Nodara->SetLabel(node, text, true);
+    }
+    Nodara->AddUserData(node, UserValueOf(payload));
+    Nodara->SetNodeType(node, nodeType);
+    return node;
+}
+
+int TWorkingWindowForm::AddInputNodes(std::int32_t parent, QTreeWidgetItem* tree, int x, int& y, bool reserved)
+{
+    if (!tree || !Configuration)
+        return 0;
+    OASiKonfiguration& model = *Configuration;
+    const OTreeNodeData* parentData = PayloadOf(tree);
+    const DeviceRecord* parentRecord = parentData ? parentData->Record : nullptr;
+    const bool flipFlop = parentRecord && parentRecord->Type() == 42;
+    int added = 0;
+    for (int i = 0; i < tree->childCount(); ++i) {
+        QTreeWidgetItem* child = tree->child(i);
+        OTreeNodeData* data = PayloadOf(child);
+        y -= 50;
+        const bool placeholder = !data || data->Placeholder || vistel::ui::ImageIndex(child) == -1;
+        const bool empty = placeholder && (reserved || flipFlop);
+        if (placeholder && !empty)
+            continue;  // the port simply stays free
+        const bool diagnosis = !placeholder && data->Record && model.GetType(data->Record) == 130;
+        std::int32_t node = -1;
+        if (empty)
+            node = AddDeviceNode(x, y, -1, "LEER", QString(), data, 0, 1, nullptr, 0);
+        else
+            node = AddDeviceNode(x, y, vistel::ui::ImageIndex(child), nullptr, child->text(0), data,
+                                 diagnosis ? 1 : CountSubtree(child, 0), diagnosis ? 0 : 1, nullptr, 0);
+        if (node == -1)
+            continue;
+        ++added;
+        if (parent != -1) {
+            std::int32_t link = 0;
+            if (diagnosis)
+                link = Nodara->LinkNodes(parent, node, 0);
+            else
+                link = Nodara->LinkNodes(node, parent, (i & 0xFF) | (empty ? kMultiLink : 0));
+            if (link != 0 && parentRecord) {
+                QString label;
+                if (reserved) {
+                    if (i == 0)
+                        label = HauptFenster ? HauptFenster->Translator.Text(QStringLiteral("TS_UNLOCK")) : QString();
+                    else if (i == 1)
+                        label = HauptFenster ? HauptFenster->Translator.Text(QStringLiteral("TS_RESTART")) : QString();
+                } else if (flipFlop) {
+                    label = i == 0 ? QStringLiteral("Hold") : i == 1 ? QStringLiteral("Set") : QString();
+                } else if (!diagnosis) {
+                    label = QStringLiteral("-> [%1]").arg(model.GetDeviceIndex(parentRecord));
+                }
+                if (!label.isEmpty())
+                    Nodara->AddLinkLabel(link, label, false);
+            }
+        }
+        if (child->childCount() > 0)
+            added += AddInputNodes(node, child, x - 100, y, empty);
+    }
+    return added;
+}
+
+void TWorkingWindowForm::BuildDiagram()
+{
+    if (!Nodara)
+        return;
+    {
+        ViewFlagScope noUserName(kViewNoUserName);
+        // The old payloads may be gone already: the events of the clearing find none.
+        userValues_.clear();
+        Nodara->DeleteContents();
+        ReleaseBitmaps();
+        QTreeWidgetItem* root = Root();
+        if (!root || !Configuration)
+            return;
+        OASiKonfiguration& model = *Configuration;
+        const int k = root->childCount();
+        std::vector<std::int32_t> A(static_cast<std::size_t>(k), -1);
+        std::vector<std::int32_t> Dg(static_cast<std::size_t>(k), -1);
+        const auto categoryOf = [&](const QTreeWidgetItem* node) {
+            const OTreeNodeData* d = PayloadOf(node);
+            if (!d || !d->Record || d->Placeholder)
+                return int(kCategoryNone);
+            const int c = model.GetCategory(d->Record);
+            // A deactivated output draws as none.
+            return d->Record->Type() == 1 && c == kCategoryOutput ? int(kCategoryNone) : c;
+        };
+        const int S = CountSubtree(root, kCategoryStart);
+        int depth = 0;
+        for (int i = 0; i < k; ++i) {
+            const int c = categoryOf(root->child(i));
+            if (c == kCategoryInput || c == kCategoryEdm || c == kCategoryActuatorDiagnostics)
+                depth = std::max(depth, SubtreeDepth(root->child(i)));
+        }
+        int x = 100 * depth;
+        int yBottom = 0, yCur = 0, count = 0, diagCount = 0, starts = 0;
+        std::int32_t andNode = -1, prev = -1, last = -1;
+        bool outputReserved = false;
+        const bool asiOutput = model.GetOutputAddress() != 0 && model.GetOutputKind() == 3;
+        DeviceRecord* ossd1Output = model.FindOutputOfOssd(0x00FF);
+        const bool stopWindow =
+            OssdMask == 0xFF00 && !IsUserBlockWindow() && model.GetOutputMode() == 2 && ossd1Output != nullptr;
+        const bool stopCase = stopWindow && asiOutput;
+        const auto link = [&](std::int32_t from, std::int32_t to, std::int32_t selector) {
+            if (from != -1 && to != -1)
+                Nodara->LinkNodes(from, to, selector);
+        };
+
+        for (int i = 0; i < k; ++i) {
+            QTreeWidgetItem* L = root->child(i);
+            OTreeNodeData* data = PayloadOf(L);
+            const int sub = CountSubtree(L, 0);
+            const int cat = categoryOf(L);
+            const bool effective130 = data && data->Record && model.GetType(data->Record) == 130;
+            if (cat == kCategoryInput || cat == kCategoryEdm || cat == kCategoryActuatorDiagnostics) {
+                ++count;
+                if (stopCase && cat == kCategoryActuatorDiagnostics)
+                    ++diagCount;
+                const int h = 50 * sub + 50;
+                yCur += h / 2;
+                yBottom += h;
+            } else {
+                prev = last;
+                yBottom = yCur;
+                if (andNode == -1) {
+                    int m = 0;
+                    for (int j = i; j < k; ++j)
+                        m = std::max(m, CountSubtree(root->child(j), 0));
+                    if (yBottom - 50 * m < 50)
+                        yBottom = 50 * m + 50;
+                    yCur = yBottom;
+                    if (count > 0 || cat == kCategoryStart || cat == kCategoryOutput) {
+                        x += 100;
+                        andNode = AddDeviceNode(x, yBottom, -1, "IMPL_AND", QString(), nullptr, count - diagCount, 1,
+                                                nullptr, 1);
+                        for (int j = 0; j < count && j < k; ++j)
+                            link(A[static_cast<std::size_t>(j)], andNode, 0);
+                        prev = andNode;
+                    }
+                }
+                x += andNode != -1 ? 100 * SubtreeDepth(L) : 100;
+                if (cat == kCategoryStart) {
+                    if (starts > 0) {
+                        x -= 100;  // all start blocks share one column
+                        yBottom -= (S - starts - 1) * 50;
+                    }
+                    prev = andNode;
+                } else if (cat == kCategoryOutput) {
+                    if (S > 1) {
+                        x += 100;
+                        const std::int32_t orNode =
+                            AddDeviceNode(x, yBottom, -1, "IMPL_OR", QString(), nullptr, S, 1, nullptr, 2);
+                        for (int j = 0; j < starts && j < k; ++j)
+                            link(A[static_cast<std::size_t>(j)], orNode, 0);
+                        x += 100;
+                        if (k > 0)
+                            A[0] = orNode;
+                    }
+                    prev = andNode;
+                    x += 100;
+                }
+            }
+
+            bool reservedHere = false;
+            std::int32_t node = -1;
+            if (stopCase && effective130)
+                node = AddDeviceNode(x, yCur, vistel::ui::ImageIndex(L), nullptr, L->text(0), data, 1, 0, &reservedHere, 0);
+            else if (cat == kCategoryOutput)
+                node = AddDeviceNode(x, yCur, vistel::ui::ImageIndex(L), nullptr, L->text(0), data, 1, L->childCount(),
+                                     &reservedHere, 0);
+            else
+                node = AddDeviceNode(x, yCur, vistel::ui::ImageIndex(L), nullptr, L->text(0), data, sub, 1,
+                                     &reservedHere, 0);
+            outputReserved = outputReserved || reservedHere;
+            if (node != -1)
+                last = node;
+
+            if (andNode == -1) {
+                if (stopCase && cat == kCategoryActuatorDiagnostics)
+                    Dg[static_cast<std::size_t>(i)] = node;
+                else
+                    A[static_cast<std::size_t>(i)] = node;
+            } else if (cat != kCategoryStart) {
+                link(prev, node, outputReserved ? 2 : 0);
+            }
+            if (cat == kCategoryStart) {
+                if (starts < k)
+                    A[static_cast<std::size_t>(starts)] = node;
+                ++starts;
+            } else if (cat == kCategoryOutput && starts > 0) {
+                link(A[0], node, outputReserved ? 3 : 1);
+            }
+            if (sub > 0 && node != -1)
+                AddInputNodes(node, L, x - 100, yBottom, reservedHere);
+            if (IsUserBlockWindow() && data && data->Record && model.GetUserSymbol(data->Record) != 0 && UserBlockNode) {
+                const std::int32_t symbol = AddDeviceNode(x, yCur, vistel::ui::ImageIndex(UserBlockNode), nullptr,
+                                                          L->text(0), data, 1, 0, nullptr, 8);
+                link(node, symbol, 0);
+            }
+        }
+
+        if (stopWindow) {
+            const int type = ossd1Output->Type();
+            const std::int32_t first = AddDeviceNode(x, yCur, -1, type == 102 ? "STOP_0" : "STOP_0_INV_TIME", QString(),
+                                                     nullptr, 0, 1, nullptr, type == 102 ? 3 : 4);
+            x += 100;
+            const bool asi = model.GetOutputAddress() != 0;
+            std::string name;
+            int nodeType = 7;
+            int inputs = 2;
+            if (type == 102) {
+                name = "STOP_1", nodeType = 5, inputs = 1;
+            } else if ((*ossd1Output)[1] == 48) {
+                name = "LOCK_STOP_0", nodeType = 6, inputs = 1;
+            } else {
+                name = "LOCK_SPEED_STOP_0";
+            }
+            if (asi)
+                name += "_ASI";
+            const std::int32_t second = AddDeviceNode(x, yCur, -1, name.c_str(), QString(), nullptr, inputs,
+                                                      diagCount > 0 ? 1 : 0, nullptr, nodeType);
+            link(first, second, nodeType == 7 ? 1 : 0);
+            if ((*ossd1Output)[1] == 80) {
+                std::int32_t feed = -1;
+                if (count > 1) {
+                    feed = AddDeviceNode(x + 100, yBottom, -1, "IMPL_AND", QString(), nullptr, count - diagCount, 1,
+                                         nullptr, 1);
+                    for (int j = 0; j < count && j < k; ++j)
+                        link(A[static_cast<std::size_t>(j)], feed, 0);
+                } else if (count == 1 && k > 0) {
+                    feed = A[0];
+                }
+                link(feed, second, 0);
+            }
+            if (diagCount > 0)
+                for (std::int32_t d : Dg)
+                    link(second, d, 0);
+        }
+    }
+    SetAutoLayout(true);
+    QAction* diagnose = HauptFenster ? HauptFenster->Item(QStringLiteral("DiagnoseItem")) : nullptr;
+    SetDiagnosisLook(diagnose && diagnose->isChecked());
+    ApplyZoom();
+    RestoreSelection();
+}
+
+void TWorkingWindowForm::RefreshLabels()
+{
+    if (!Nodara)
+        return;
+    {
+        ViewFlagScope noUserName(kViewNoUserName);
+        const int n = Nodara->GetNodeCount();
+        for (int i = 0; i < n; ++i) {
+            const std::int32_t node = Nodara->GetNode(i);
+            const OTreeNodeData* data = NodePayload(node);
+            if (!data || !data->Record || !data->NameRecord || !HauptFenster)
+                continue;
+            QString top;
+            {
+                ViewFlagScope nameOnly(kViewNameOnly);
+                top = HauptFenster->GetDeviceNodeText(data->Record, data->NameRecord, true, true);
+            }
+            Nodara->SetLabel(node, top, false);
+            if (Nodara->GetNodeType(node) != 8)
+                Nodara->SetLabel(node, HauptFenster->GetDeviceNodeText(data->Record, data->NameRecord, true, true), true);
+        }
+    }
+    BuildDiagram();
+}
+
+void TWorkingWindowForm::SetAutoLayout(bool on)
+{
+    AutoLayout = on;
+    if (!on) {
+        RebuildTree();
+        return;
+    }
+    if (!Nodara)
+        return;
+    const bool own = ViewFlag(THauptFenster::kViewOwnRaster);
+    const int hor = own && HauptFenster ? HauptFenster->RasterHor : 100;
+    const int ver = own && HauptFenster ? HauptFenster->RasterVer : 50;
+    Nodara->PerformLayeredLayout(static_cast<short>(hor), static_cast<short>(ver / 2), 3, 1, 2, 2, 4, 0);
+    const int links = Nodara->GetLinkCount();
+    for (int i = 0; i < links; ++i)
+        Nodara->AutoStrokeLink(Nodara->GetLink(i));
+}
+
+// ----------------------------------------------------------------------------------------
+// Zoom and selection
+
+void TWorkingWindowForm::SetZoomNumerator(int v)
+{
+    ZoomNumerator = std::max(v, 100);
+    ApplyZoom();
+}
+
+void TWorkingWindowForm::SetZoomDenominator(int v)
+{
+    ZoomDenominator = std::max(v, 100);
+    ApplyZoom();
+}
+
+void TWorkingWindowForm::ResetZoom()
+{
+    ZoomNumerator = 100;
+    ZoomDenominator = 100;
+    ApplyZoom();
+}
+
+void TWorkingWindowForm::ApplyZoom()
+{
+    if (Nodara)
+        Nodara->ZoomSetScale(ZoomNumerator * 100 / ZoomDenominator);
+    SetWindowName(WindowName);
+}
+
+void TWorkingWindowForm::ZoomStep(bool out)
+{
+    if (!ShowsDiagram())
+        return;
+    const int z = Nodara->ZoomGetScale();
+    if (out && z >= 26) {
+        if (ZoomNumerator <= 100)
+            SetZoomDenominator(ZoomDenominator + 25);
+        else
+            SetZoomNumerator(ZoomNumerator - 25);
+    } else if (!out && z < 400) {
+        if (ZoomDenominator > 100)
+            SetZoomDenominator(ZoomDenominator - 25);
+        else
+            SetZoomNumerator(ZoomNumerator + 25);
+    }
+}
+
+void TWorkingWindowForm::RestoreSelection()
+{
+    if (Nodara && (RememberedDevice || RememberedNodeData)) {
+        const int n = Nodara->GetNodeCount();
+        for (int i = 0; i < n; ++i) {
+            const std::int32_t node = Nodara->GetNode(i);
+            const OTreeNodeData* data = NodePayload(node);
+            if (!data)
+                continue;
+            if (RememberedDevice ? data->Record == RememberedDevice : data == RememberedNodeData) {
+                Nodara->SelectNode(node);
+                Nodara->ScrollToNode(node);
+                break;
+            }
+        }
+    }
+    RememberedDevice = nullptr;
+    RememberedNodeData = nullptr;
+}
+
+void TWorkingWindowForm::FocusDiagram()
+{
+    if (ShowsDiagram() && NodaraHost->isVisible())
+        if (QWidget* view = Nodara->Widget())
+            view->setFocus();
+}
+
+bool TWorkingWindowForm::HasLinkSelection() const { return ShowsDiagram() && Nodara->GetLinkSelectionCount() > 0; }
+
+void TWorkingWindowForm::DeleteSelection()
+{
+    if (!Nodara)
+        return;
+    if (Nodara->GetLinkSelectionCount() == 0) {
+        Nodara->DeleteSelected();
+        return;
+    }
+    const std::int32_t link = Nodara->GetLinkSelection(0);
+    DeleteIsNode = false;
+    DeleteIsLink = true;
+    DeleteFromNode = Nodara->GetLinkFromNode(link);
+    DeleteToNode = Nodara->GetLinkToNode(link);
+    NodaraDelete(link, 0);
+}
+
+// ----------------------------------------------------------------------------------------
+// The control's events
+
+void TWorkingWindowForm::NodaraValidSourcePort(std::int32_t fromnode, std::int32_t& valid)
+{
+    const OTreeNodeData* data = NodePayload(fromnode);
+    valid = 0;
+    if (!data || !data->Record || data->Placeholder || !Configuration)
+        return;
+    const int c = Configuration->GetCategory(data->Record);
+    if ((c == kCategoryInput || c == kCategoryEdm || c == kCategoryActuatorDiagnostics) &&
+        Configuration->GetType(data->Record) != 130)
+        valid = 1;
+}
+
+void TWorkingWindowForm::NodaraValidLink(std::int32_t fromnode, std::int32_t tonode, std::int32_t& valid)
+{
+    valid = 0;
+    if (fromnode == tonode || !Configuration || !Nodara)
+        return;
+    const OTreeNodeData* from = NodePayload(fromnode);
+    if (!from || !from->Record || from->Placeholder)
+        return;
+    const int c = Configuration->GetCategory(from->Record);
+    if (c != kCategoryInput && c != kCategoryActuatorDiagnostics)
+        return;
+    if (Nodara->GetNodeType(tonode) == 1) {
+        valid = 1;
+        return;
+    }
+    const OTreeNodeData* to = NodePayload(tonode);
+    if (!to || !to->Record || to->Placeholder || (to->Window && to->Window != this))
+        return;
+    if (IsAncestorNode(static_cast<const QTreeWidgetItem*>(from->TreeNode),
+                       static_cast<const QTreeWidgetItem*>(to->TreeNode)))
+        return;
+    const DeviceRecord& r = *to->Record;
+    bool free = false;
+    switch (r.Type()) {
+        case 26:
+        case 29:
+        case 43:
+        case 44: free = r[8] == 0; break;
+        case 40:
+        case 41:
+            free = r[8] == 0 || r[9] == 0 ||
+                   (Configuration->IsEnhancedRange() && (r[12] == 0 || r[13] == 0 || r[14] == 0 || r[15] == 0));
+            break;
+        case 42:
+        case 45: free = r[8] == 0 || r[9] == 0; break;
+        default:
+            if (r.Type() >= 100 && r.Type() <= 104)
+                free = r[4] == 3 && (r[9] == 0 || r[12] == 0);
+            break;
+    }
+    valid = free ? 1 : 0;
+}
+
+void TWorkingWindowForm::NodaraLinkCreate(std::int32_t link, std::int32_t fromnode, std::int32_t tonode)
+{
+    OTreeNodeData* from = NodePayload(fromnode);
+    if (fromnode == tonode || !from || !from->Record || !Configuration || !Nodara || !HauptFenster)
+        return;
+    OASiKonfiguration& model = *Configuration;
+    auto* F = static_cast<QTreeWidgetItem*>(from->TreeNode);
+    if (!F)
+        return;
+    const int port = Nodara->GetInputPortIndex(tonode, link);
+    const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+    const bool toAnd = Nodara->GetNodeType(tonode) == 1;
+    DropMode = kAssign;
+    // The link's move of the block happens before the drop's own checks; a drop that ends
+    // without changing the model puts the image back as it was, so no refused or cancelled
+    // link ever reaches the model.
+    const ConfigurationImage before = model.Image();
+    QTreeWidgetItem* target = nullptr;
+    bool refused = false;
+    if (const OTreeNodeData* toData = NodePayload(tonode))
+        target = static_cast<QTreeWidgetItem*>(toData->TreeNode);
+    if (!ctrl) {
+        const OTreeNodeData* parent = PayloadOf(F->parent());
+        if (parent && parent->Record) {
+            model.RemoveLinkTo(parent->Record, model.GetDeviceIndex(from->Record), F->data(0, kPositionRole).toInt());
+        } else if (toAnd) {
+            const OTreeNodeData* other = NodePayload(Nodara->GetConnectionTo(tonode, port - 1));
+            target = other ? static_cast<QTreeWidgetItem*>(other->TreeNode) : nullptr;
+            DropMode = kMove;
+            refused = !target || !other->Record || !model.CanMoveDevice(from->Record, other->Record);
+        } else {
+            const int tag = TV_OSSD->property("Tag").toInt();
+            const std::uint16_t bits = tag == 1 ? 0x00FF
+                                       : tag == 2 ? (TV_OSSD->objectName() == QLatin1String("TV_OSSD12") ? 0xFFFF : 0xFF00)
+                                                  : 0;
+            from->Record->SetMask(static_cast<std::uint16_t>(from->Record->Mask() & ~bits));
+            HideDevice(from->Record);
+        }
+    }
+    CtrlDown = from->Record->Type() != 200;
+    ShiftDown = false;
+    if (refused) {
+        Nodara->DeleteLink(link);
+        return;
+    }
+    const ConfigurationImage afterUnlink = model.Image();
+    if (toAnd || target)
+        ApplyTreeDrop(TV_OSSD, TV_OSSD, toAnd && DropMode == kAssign ? nullptr : target, F, port);
+    if (model.Image() == afterUnlink && !(afterUnlink == before)) {
+        model.Image() = before;
+        HauptFenster->RefreshViews();
+    }
+}
+
+void TWorkingWindowForm::NodaraPreDelete(std::int32_t node, std::int32_t, std::int32_t& enable)
+{
+    if (!Nodara)
+        return;
+    DeleteIsNode = Nodara->IsNode(node);
+    DeleteIsLink = Nodara->IsLink(node);
+    DeleteFromNode = DeleteIsLink ? Nodara->GetLinkFromNode(node) : 0;
+    DeleteToNode = DeleteIsLink ? Nodara->GetLinkToNode(node) : 0;
+    (void)enable;  // never vetoes
+}
+
+void TWorkingWindowForm::NodaraDelete(std::int32_t, std::int32_t userdata)
+{
+    if (DeleteIsNode) {
+        DeleteIsNode = false;
+        const auto it = userValues_.find(userdata);
+        if (it != userValues_.end())
+            DeleteNode(static_cast<QTreeWidgetItem*>(it->second->TreeNode), true);
+        return;
+    }
+    if (!DeleteIsLink)
+        return;
+    DeleteIsLink = false;
+    OTreeNodeData* from = NodePayload(DeleteFromNode);
+    OTreeNodeData* to = NodePayload(DeleteToNode);
+    if (!from || !from->Record) {
+        RebuildTree();
+    } else if (from == to) {
+        DeleteNode(static_cast<QTreeWidgetItem*>(from->TreeNode), true);
+    } else {
+        UnlinkTreeNode(static_cast<QTreeWidgetItem*>(from->TreeNode), true);
+    }
+}
+
+void TWorkingWindowForm::NodaraDblClick(std::int32_t node, std::int32_t)
+{
+    OTreeNodeData* data = NodePayload(node);
+    if (!data)
+        return;
+    MenuDoubleClick = true;
+    TV_DblClick(static_cast<QTreeWidgetItem*>(data->TreeNode), true);
+    MenuDoubleClick = false;
+}
+
+void TWorkingWindowForm::NodaraGainedSelection(std::int32_t node, std::int32_t)
+{
+    TV_OSSD->setFocus();
+    const OTreeNodeData* data = NodePayload(node);
+    auto* tree = data ? static_cast<QTreeWidgetItem*>(data->TreeNode) : nullptr;
+    if (tree)
+        TV_OSSD->setCurrentItem(tree);
+    else
+        TV_OSSD->setCurrentItem(nullptr);
+    if (HauptFenster)
+        HauptFenster->TV_Enter(TV_OSSD);
+}
+
+void TWorkingWindowForm::NodaraLostSelection(std::int32_t node, std::int32_t)
+{
+    const OTreeNodeData* data = NodePayload(node);
+    auto* tree = data ? static_cast<QTreeWidgetItem*>(data->TreeNode) : nullptr;
+    if (tree)
+        tree->setSelected(false);
+    else
+        TV_OSSD->clearSelection();
+    if (HauptFenster)
+        HauptFenster->TV_Enter(TV_OSSD);
+}
+
+void TWorkingWindowForm::NodaraContextClick(std::int32_t object, bool link, bool background)
+{
+    if (!Nodara || !HauptFenster)
+        return;
+    if (QWidget* frame = Frame())
+        frame->raise();
+    if (background) {
+        HauptFenster->PopupFromDiagram = true;
+        HauptFenster->TV_Enter(TV_OSSD);
+        Nodara->SelectClear(0);
+    } else if (link) {
+        Nodara->Select(object);
+    } else {
+        Nodara->SelectNode(object);
+    }
+    if (HauptFenster->TV_Popup)
+        HauptFenster->TV_Popup->popup(QCursor::pos());
+}
+
+void TWorkingWindowForm::NodaraButtonDownBackground()
+{
+    if (HauptFenster)
+        HauptFenster->TV_Enter(TV_OSSD);
+    if (Nodara)
+        Nodara->SelectClear(0);
+    TV_OSSD->setFocus();
+}
+
+QTreeWidgetItem* TWorkingWindowForm::TreeNodeAt(const QPoint& point) const
+{
+    if (!Nodara)
+        return nullptr;
+    const OTreeNodeData* data = NodePayload(Nodara->GetNodeAt(static_cast<short>(point.x()), static_cast<short>(point.y())));
+    return data ? static_cast<QTreeWidgetItem*>(data->TreeNode) : nullptr;
+}
+
+bool TWorkingWindowForm::NodaraDragOver(QTreeWidget* source, const QPoint& point, Qt::KeyboardModifiers modifiers)
+{
+    return TV_DragOver(source, TreeNodeAt(point), modifiers);
+}
+
+void TWorkingWindowForm::NodaraDragDrop(QTreeWidget* source, const QPoint& point, Qt::KeyboardModifiers modifiers)
+{
+    QTreeWidgetItem* target = TreeNodeAt(point);
+    if (TV_DragOver(source, target, modifiers))
+        TV_DragDrop(source, target, modifiers);
+}

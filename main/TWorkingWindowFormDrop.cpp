@@ -1,0 +1,596 @@
+// The working window's drop rules: which drop is allowed in which mode, and carrying a drop
+// out on the model, with the block's dialog where a block is new. The main window's paste,
+// move, assign and replace commands go the same way.
+#include "TWorkingWindowForm.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+#include "OASiKonfiguration.h"
+#include "THauptFenster.h"
+
+namespace {
+
+constexpr int kPositionRole = Qt::UserRole + 3;  // as the tree builder stores it
+
+bool OneOf(int value, std::initializer_list<int> values)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+int Level(const QTreeWidgetItem* node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent())
+        ++level;
+    return level;
+}
+
+bool Named(const QTreeWidget* tree, const char* name) { return tree && tree->objectName() == QLatin1String(name); }
+
+bool IsOutput(int type) { return type >= 100 && type <= 104; }
+
+// Types whose blocks take inputs from other blocks.
+bool TakesInputs(int type) { return OneOf(type, {26, 29, 40, 41, 42, 43, 44, 45}) || IsOutput(type); }
+
+bool IsInputTaking(const OTreeNodeData* data)
+{
+    return data && data->Record && !data->Placeholder && TakesInputs(data->Record->Type());
+}
+
+int PositionOf(const QTreeWidgetItem* node) { return node ? node->data(0, kPositionRole).toInt() : -1; }
+
+// The two output-circuit trees, in either order.
+bool CircuitPair(const QTreeWidget* a, const QTreeWidget* b)
+{
+    return (Named(a, "TV_OSSD1") && Named(b, "TV_OSSD2")) || (Named(a, "TV_OSSD2") && Named(b, "TV_OSSD1"));
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------
+// Validation
+
+bool TWorkingWindowForm::HasFreeInput(const DeviceRecord* block, const OTreeNodeData* source) const
+{
+    if (!block || !source || !source->Record)
+        return false;
+    const DeviceRecord& r = *block;
+    const int d = Configuration->GetCategory(source->Record);
+    const int sourceType = source->Record->Type();
+    const bool logic = d == kCategoryInput || d == kCategorySystemSignal;
+    switch (r.Type()) {
+        case 26:
+        case 43:
+        case 44: return r[8] == 0 && logic;
+        case 29: return r[8] == 0 && d == kCategoryInput;
+        case 40:
+        case 41: {
+            bool free = r[8] == 0 || r[9] == 0;
+            if (Configuration->IsEnhancedRange())
+                free = free || r[12] == 0 || r[13] == 0 || r[14] == 0 || r[15] == 0;
+            return free && logic;
+        }
+        case 42: return (r[8] == 0 || r[9] == 0) && logic;
+        case 45:
+            if (sourceType == 29)
+                return r[9] == 0;
+            return r[8] == 0 && d == kCategoryInput;
+        default:
+            if (IsOutput(r.Type()))
+                return r[4] == 3 && (r[9] == 0 || r[12] == 0);
+            return false;
+    }
+}
+
+int TWorkingWindowForm::ValidateTreeDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target,
+                                         QTreeWidgetItem* dragged)
+{
+    // A dialog of this window is open: nothing changes, not even the shown mode.
+    if (EditingDevice)
+        return kRefused;
+    const int mode = DecideDrop(targetTree, source, target, dragged, CtrlDown, ShiftDown);
+    DropMode = mode;
+    ShowDropMode(mode);
+    return mode;
+}
+
+int TWorkingWindowForm::ValidateTreeDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* dragged,
+                                         QTreeWidgetItem* target, bool ctrl, bool shift)
+{
+    // The main window asks for its edit commands; the drag's own state stays as it is.
+    if (EditingDevice)
+        return kRefused;
+    return DecideDrop(targetTree, source, target, dragged, ctrl, shift);
+}
+
+void TWorkingWindowForm::ShowDropMode(int mode)
+{
+    if (!HauptFenster || !HauptFenster->StatusPanels[0])
+        return;
+    const char* key = nullptr;
+    switch (mode) {
+        case kInsert: key = "TEXT_055"; break;
+        case kMove: key = "TEXT_057"; break;
+        case kAssign: key = "TEXT_056"; break;
+        case kReplace: key = "TEXT_058"; break;
+        default: break;
+    }
+    HauptFenster->StatusPanels[0]->setText(key ? HauptFenster->Translator.Text(QLatin1String(key)) : QString());
+}
+
+int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetItem* N, QTreeWidgetItem* D, bool ctrl,
+                                   bool shift)
+{
+    OASiKonfiguration* model = Configuration;
+    if (!model || !T || !S || !D || DiagnosisRunning())
+        return kRefused;
+    QTreeWidgetItem* root = T->topLevelItemCount() > 0 ? T->topLevelItem(0) : nullptr;
+    const OTreeNodeData* Dd = PayloadOf(D);
+
+    // 2. A root or group node: only the exchange of the two circuits.
+    if (!Dd) {
+        const bool exchange = CircuitPair(S, T) && N == root && S->topLevelItemCount() > 0 && D == S->topLevelItem(0);
+        return exchange ? kMove : kRefused;
+    }
+
+    const auto category = [&](const OTreeNodeData* x) { return x ? model->GetCategory(x->Record) : kCategoryNone; };
+    const auto index = [&](const OTreeNodeData* x) { return x ? model->GetDeviceIndex(x->Record) : -1; };
+    const OTreeNodeData* Nd = PayloadOf(N);
+
+    // 3. Reordering within one tree.
+    if (S == T && !ctrl) {
+        const auto logic = [](int c) { return c == kCategorySystemSignal ? kCategoryInput : c; };
+        if (N && Level(N) == Level(D) && !Dd->Placeholder && Nd && logic(category(Nd)) == logic(category(Dd)) &&
+            N->parent() == D->parent()) {
+            if (Level(D) != 1 || model->CanMoveDevice(Dd->Record, Nd->Record))
+                return kMove;
+        }
+        ctrl = true;
+    }
+
+    // 4. Only blocks are dragged.
+    if (Dd->Placeholder || !Dd->Record)
+        return kRefused;
+    const bool fromLibrary = Named(S, "TV_AUSWAHL");
+    const int dType = Dd->Record->Type();
+
+    // 5. A new block needs a free slot.
+    if (fromLibrary && dType != 200 && !ctrl && model->GetDeviceCount() > 47)
+        return kRefused;
+
+    // 6. The target.
+    QTreeWidgetItem* X = nullptr;
+    if (Nd && (ctrl || IsInputTaking(Nd))) {
+        X = N;
+    } else if (N && N->parent()) {
+        const OTreeNodeData* parent = PayloadOf(N->parent());
+        if (Nd && Nd->Placeholder && IsInputTaking(parent)) {
+            X = N->parent();
+            const int d = category(Dd);
+            if (category(parent) == kCategoryOutput && d != kCategoryInput && d != kCategorySystemSignal)
+                return kRefused;
+        } else {
+            X = root;
+        }
+    } else {
+        X = IsUserBlockWindow() && GetSingleRoot() ? GetSingleRoot() : root;
+    }
+    const OTreeNodeData* Xd = PayloadOf(X);
+    const int outputMode = model->GetOutputMode();
+    const bool ossd1 = Named(T, "TV_OSSD1");
+    const bool ossd2 = Named(T, "TV_OSSD2");
+    const auto startBlocksOn = [&](std::uint16_t mask) {
+        for (int type : {80, 81, 82, 83, 84, 85})
+            if (model->CountTypeOnOssd(type, mask) != 0)
+                return true;
+        return false;
+    };
+    const bool asiOutput = model->GetOutputAddress() != 0 && model->GetOutputKind() == 3;
+
+    int result = kRefused;
+    if (Xd) {
+        // 7. Onto a block or an input position.
+        if (Dd->Record == Xd->Record)
+            return kRefused;
+        const int c = category(Xd);
+        const int d = category(Dd);
+        const bool I = d == kCategoryInput || d == kCategoryActuatorDiagnostics;
+        const DeviceRecord* x = Xd->Record;
+        const int xType = x ? x->Type() : 0;
+        const bool enhanced = model->IsEnhancedRange();
+        bool decided = false;
+        if (fromLibrary && ctrl && !Xd->Placeholder) {
+            // a. A new block with Ctrl: replace one of its kind, or a signal into a free input.
+            if (dType == 200) {
+                const auto r = [&](int i) { return (*x)[static_cast<std::size_t>(i)]; };
+                bool ok = false;
+                if (OneOf(xType, {26, 40, 41, 42, 43, 44}))
+                    ok = r(8) == 0 || r(9) == 0 || (enhanced && (r(12) == 0 || r(13) == 0 || r(14) == 0 || r(15) == 0));
+                else if (IsOutput(xType))
+                    ok = r(4) == 3 && (r(9) == 0 || r(12) == 0);
+                result = ok ? kAssign : kRefused;
+                decided = true;
+            } else if (c == d) {
+                result = Dd->Window ? kRefused : kReplace;
+                decided = true;
+            }
+        }
+        if (!decided && Xd->Placeholder) {
+            // b. An empty input position.
+            if (ctrl && Level(X) >= 2) {
+                const OTreeNodeData* P = PayloadOf(X->parent());
+                const int iD = index(Dd);
+                const int iP = index(P);
+                result = d == kCategoryInput && iD >= 32 && iP >= 32 &&
+                                 (iD < iP || model->CanMoveDevice(Dd->Record, P->Record))
+                             ? kAssign
+                             : kRefused;
+            } else if (Named(T, "TV_NONE")) {
+                result = I ? kInsert : kRefused;
+            } else {
+                result = !ctrl ? kInsert : kRefused;
+            }
+            decided = true;
+        }
+        if (!decided && ctrl && Level(X) >= 2 && !OneOf(xType, {40, 41, 42, 43, 44})) {
+            // c. Replacing an input of another block by an existing block.
+            const OTreeNodeData* parent = PayloadOf(X->parent());
+            const bool isParent = parent && parent->Record == Dd->Record;
+            result = !isParent && I && model->CanMoveDevice(Dd->Record, x) ? kReplace : kRefused;
+            decided = true;
+        }
+        if (!decided && IsOutput(xType) && dType == 130) {
+            // d. The actuator diagnostics under the output of the AS-i output's circuit.
+            result = ossd2 && fromLibrary && asiOutput ? kAssign : kRefused;
+            decided = true;
+        }
+        if (!decided && IsOutput(xType) && d == kCategoryStart) {
+            // e. A start block onto an output joins the circuit.
+            if (fromLibrary && dType == 80)
+                result = (ossd1 && !startBlocksOn(0x00FF)) || (ossd2 && outputMode != 2 && !startBlocksOn(0xFF00))
+                             ? kAssign
+                             : kRefused;
+            else if (fromLibrary && (OneOf(dType, {81, 82, 83, 84, 85, 99})))
+                result = (ossd1 && model->CountTypeOnOssd(80, 0x00FF) == 0) ||
+                                 (ossd2 && outputMode != 2 && model->CountTypeOnOssd(80, 0xFF00) == 0)
+                             ? kAssign
+                             : kRefused;
+            else
+                result = kRefused;
+            decided = true;
+        }
+        if (!decided && (IsOutput(xType) || OneOf(xType, {26, 29, 40, 41, 42, 43, 44, 45}))) {
+            // f. Linking as an input: the source must come before the block.
+            const int iN = index(Xd);
+            int h = -1;
+            if (fromLibrary) {
+                if (dType == 200)
+                    h = (*Dd->Record)[1];
+                else if (I)
+                    h = model->GetUserSymbol(Dd->Record) != 0 ? index(Dd) : iN - 1;
+            } else if (I) {
+                h = index(Dd);
+            }
+            if (h == -1)
+                result = kRefused;
+            else {
+                const bool before = h < iN || model->TryMoveSlot(h, iN);
+                result = before && HasFreeInput(x, Dd) ? kAssign : kRefused;
+            }
+            decided = true;
+        }
+        (void)decided;  // g. any other target refuses
+    } else if (X) {
+        // 8. Onto the window itself.
+        if (IsUserBlockWindow())
+            return kRefused;
+        const int t = model->GetType(Dd->Record);
+        const int f = model->CountCategoryOnOssd(kCategoryOutput, 0x00FF);
+        const int g = model->CountCategoryOnOssd(kCategoryOutput, 0xFF00);
+        const bool none = Named(T, "TV_NONE");
+        bool ok = false;
+        if ((t >= 20 && t <= 28) || t == 30 || (t >= 40 && t <= 45) || t == 59)
+            ok = !(ossd2 && outputMode == 2 && !model->HasInputReleasedDoorLock());
+        else if (OneOf(t, {60, 62, 66, 79}))
+            ok = fromLibrary && (ossd1 || (ossd2 && outputMode != 2));
+        else if (t == 61 || t == 63)
+            ok = fromLibrary && ossd1;
+        else if (t == 80)
+            ok = fromLibrary && ((ossd1 && !startBlocksOn(0x00FF)) || (ossd2 && outputMode != 2 && !startBlocksOn(0xFF00)));
+        else if ((t >= 81 && t <= 85) || t == 99)
+            ok = fromLibrary && ((ossd1 && model->CountTypeOnOssd(80, 0x00FF) == 0) ||
+                                 (ossd2 && outputMode != 2 && model->CountTypeOnOssd(80, 0xFF00) == 0));
+        else if (t == 100 || t == 101)
+            ok = fromLibrary && ((none && (outputMode == 0 ? f == 0 : !(f != 0 && g != 0))) || (ossd1 && f == 0) ||
+                                 (ossd2 && outputMode != 2 && g == 0));
+        else if (t >= 102 && t <= 104)
+            ok = fromLibrary && (none || ossd1) && f == 0;
+        else if (t == 130)
+            ok = fromLibrary && ossd2 && asiOutput;
+        result = ok ? kInsert : kRefused;
+    }
+
+    // 9. A user block with a window of its own takes no inputs here.
+    if (result == kAssign && Xd && Xd->Window)
+        result = kRefused;
+    // 10. Within the circuits an existing block is moved unless it is copied on purpose.
+    if (result == kInsert) {
+        const bool stays = fromLibrary || (CircuitPair(S, T) && !shift) ||
+                           (HauptFenster && HauptFenster->FindUserBlockWindowOf(S)) || Level(D) > 1;
+        if (!stays)
+            result = kMove;
+    }
+    return result;
+}
+
+// ----------------------------------------------------------------------------------------
+// Carrying a drop out
+
+void TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetItem* N, QTreeWidgetItem* D,
+                                       int p)
+{
+    OASiKonfiguration* model = Configuration;
+    if (!model || !HauptFenster || !T || !S || !D)
+        return;
+    if (!N)
+        N = IsUserBlockWindow() && GetSingleRoot() ? GetSingleRoot() : Root();
+    OTreeNodeData* Dd = PayloadOf(D);
+    OTreeNodeData* Nd = PayloadOf(N);
+    const bool fromLibrary = Named(S, "TV_AUSWAHL");
+    const bool newBlock = fromLibrary && Dd && !Dd->Window;
+    const bool ctrl = CtrlDown;
+    const bool shift = ShiftDown;
+    const int tag = T->property("Tag").toInt();
+    int mode = DropMode;
+
+    // A new block is edited in copies of the catalogue's templates, never in the templates.
+    DeviceRecord workRecord{};
+    DeviceNameRecord workName{};
+    std::unique_ptr<OTreeNodeData> temporary;
+    const auto workingCopies = [&] {
+        if (!newBlock || temporary || !Dd || !Dd->Record || !Dd->NameRecord)
+            return;
+        workRecord = *Dd->Record;
+        workName = *Dd->NameRecord;
+        temporary = std::make_unique<OTreeNodeData>(&workRecord, &workName, false);
+        Dd = temporary.get();
+    };
+    const auto ownerOfSource = [&]() -> TWorkingWindowForm* { return HauptFenster->FindWindowOfTree(S); };
+    const auto slotOf = [&](const OTreeNodeData* x) { return x && x->Record ? model->GetSlot(x->Record) : -1; };
+
+    // The common tail: the dialog, then the link or replacement the drop stands for.
+    const auto tail = [&](OTreeNodeData* targetData, OTreeNodeData* parentData, int position) {
+        if ((S == T && !ctrl && mode != kAssign) || !N || !D || !Dd)
+            return;
+        bool confirmed = Dd->Window != nullptr;
+        if (!confirmed) {
+            const bool show = fromLibrary && Dd->Record && Dd->Record->Type() != 59;
+            EditingDevice = true;
+            const int result = HauptFenster->EditDevice(S, Dd, show, slotOf(targetData), static_cast<std::uint8_t>(mode),
+                                                        targetData, parentData);
+            EditingDevice = false;
+            confirmed = result == 1;
+        }
+        if (!confirmed)
+            return;  // the dialog put its image backup back
+        if (targetData && targetData->Record) {
+            DeviceRecord* targetRecord = targetData->Record;
+            const int targetType = targetRecord->Type();
+            if (mode == kAssign && TakesInputs(targetType)) {
+                if (targetType == 45)
+                    position = Dd->Record && Dd->Record->Type() == 29 ? 1 : 0;
+                const int t = model->GetDeviceIndex(targetRecord);
+                int v = -1;
+                if (Dd->Record && Dd->Record->Type() == 200) {
+                    const int sub = (*Dd->Record)[1];
+                    v = sub == 17 ? 17 : (sub & 0x0F);
+                } else {
+                    v = model->GetDeviceIndex(Dd->Record);
+                }
+                // A source that is not in the table cannot be linked.
+                if (v < 0 || t < 0) {
+                    HauptFenster->RefreshViews();
+                    return;
+                }
+                if (v >= t) {
+                    std::vector<std::int32_t> list{v, t};
+                    if (model->MoveSlot(v, t, &list) && list.size() >= 2)
+                        if (DeviceRecord* moved = model->GetDevice(list[1] - 32))
+                            model->AddInput(moved, list[0], position);
+                    HauptFenster->RefreshViews();
+                    return;
+                }
+                model->AddInput(targetRecord, v, position);
+            } else if (mode == kReplace && Level(N) >= 2) {
+                const int value = model->GetDeviceIndex(Dd->Record);
+                if (parentData && parentData->Record && value >= 32)
+                    model->SetInput(parentData->Record, position, value);
+            } else if (mode == kReplace && targetData->Window) {
+                HideDevice(targetRecord);
+                if (Dd->Record)
+                    targetRecord->SetMask(static_cast<std::uint16_t>(targetRecord->Mask() & ~Dd->Record->Mask()));
+            }
+        }
+        if (!IsUserBlockWindow() && mode != kAssign && Dd->Record && model->GetSlot(Dd->Record) >= 0) {
+            ShowDevice(Dd->Record);
+            RememberedDevice = Dd->Record;
+        }
+        HauptFenster->RefreshViews();
+    };
+
+    switch (mode) {
+        case kMove: {
+            if (S != T) {
+                if (!Dd || !Dd->Record)
+                    return;
+                SetOssdBits(Dd->Record, tag, shift);
+                ShowDevice(Dd->Record);
+                if (shift)
+                    if (TWorkingWindowForm* owner = ownerOfSource(); owner && owner != this)
+                        owner->HideDevice(Dd->Record);
+                HauptFenster->RefreshViews();
+                return;
+            }
+            if (N != D && N && N->parent() == D->parent() && Dd && Nd && Dd->Record && Nd->Record) {
+                if (Level(D) >= 2) {
+                    if (const OTreeNodeData* parent = PayloadOf(D->parent()); parent && parent->Record)
+                        model->SwapInputs(parent->Record, PositionOf(D), PositionOf(N));
+                } else if (Level(D) == 1) {
+                    model->MoveDevice(Dd->Record, Nd->Record);
+                }
+                HauptFenster->RefreshViews();
+                return;
+            }
+            tail(Nd, nullptr, p);
+            return;
+        }
+        case kAssign:
+        case kInsert: {
+            QTreeWidgetItem* target = N;
+            int position = p < 0 ? 0 : p;
+            if (mode == kAssign) {
+                if (Nd && Nd->Placeholder && Level(N) >= 2) {
+                    position = PositionOf(N);
+                    target = N->parent();
+                }
+                if (Dd && Dd->Record &&
+                    (model->GetCategory(Dd->Record) == kCategoryStart || Dd->Record->Type() == 130)) {
+                    // Start blocks and actuator diagnostics join the circuit instead.
+                    mode = kInsert;
+                    target = nullptr;
+                }
+            }
+            OTreeNodeData* targetData = PayloadOf(target);
+            workingCopies();
+            if (!Dd || !Dd->Record)
+                return;
+            if (IsInputTaking(targetData)) {
+                tail(targetData, nullptr, position);
+                return;
+            }
+            SetOssdBits(Dd->Record, tag, shift);
+            if (!newBlock) {
+                ShowDevice(Dd->Record);
+                if (shift)
+                    if (TWorkingWindowForm* owner = ownerOfSource(); owner && owner != this)
+                        owner->HideDevice(Dd->Record);
+                HauptFenster->RefreshViews();
+                return;
+            }
+            tail(targetData, nullptr, position);
+            return;
+        }
+        case kReplace: {
+            if (Level(N) >= 2) {
+                OTreeNodeData* P = PayloadOf(N->parent());
+                const int position = PositionOf(N);
+                if (!Dd || !P || !P->Record)
+                    return;
+                int value = -1;
+                if (Dd->Record && Dd->Record->Type() == 200) {
+                    value = (*Dd->Record)[1];
+                } else if (newBlock) {
+                    workingCopies();
+                    tail(Nd, P, position);
+                    return;
+                } else {
+                    value = model->GetDeviceIndex(Dd->Record);
+                }
+                if (Dd->Record && Dd->Record->Type() == 1 &&
+                    HauptFenster->EditDevice(S, Dd, true, position, kReplace, nullptr, nullptr) != 1)
+                    return;
+                const int parentIndex = model->GetDeviceIndex(P->Record);
+                if (value >= 32 && parentIndex >= 32 && value >= parentIndex) {
+                    // The rules let it in because it can stand where the replaced input
+                    // stands: it goes there first, so that the link points downwards.
+                    std::vector<std::int32_t> list{value, parentIndex};
+                    if (Nd && Nd->Record && model->MoveSlot(value, model->GetDeviceIndex(Nd->Record), &list) &&
+                        list.size() >= 2)
+                        if (DeviceRecord* parent = model->GetDevice(list[1] - 32))
+                            model->SetInput(parent, position, list[0]);
+                    HauptFenster->RefreshViews();
+                    return;
+                }
+                if (value >= 1) {
+                    model->SetInput(P->Record, position, value);
+                    HauptFenster->RefreshViews();
+                }
+                return;
+            }
+            workingCopies();
+            if (!Dd || !Dd->Record || !Nd || !Nd->Record)
+                return;
+            for (int i : {2, 3, 4, 6, 7})
+                (*Dd->Record)[static_cast<std::size_t>(i)] = (*Nd->Record)[static_cast<std::size_t>(i)];
+            tail(Nd, nullptr, p);
+            return;
+        }
+        default: return;
+    }
+}
+
+// ----------------------------------------------------------------------------------------
+// Drag events and the edit commands
+
+bool TWorkingWindowForm::TV_DragOver(QTreeWidget* source, QTreeWidgetItem* target, Qt::KeyboardModifiers modifiers)
+{
+    CtrlDown = modifiers & Qt::ControlModifier;
+    ShiftDown = modifiers & Qt::ShiftModifier;
+    QTreeWidgetItem* dragged = source ? source->currentItem() : nullptr;
+    return ValidateTreeDrop(TV_OSSD, source, target, dragged) != kRefused;
+}
+
+void TWorkingWindowForm::TV_DragDrop(QTreeWidget* source, QTreeWidgetItem* target, Qt::KeyboardModifiers modifiers)
+{
+    CtrlDown = modifiers & Qt::ControlModifier;
+    ShiftDown = modifiers & Qt::ShiftModifier;
+    QTreeWidgetItem* dragged = source ? source->currentItem() : nullptr;
+    if (!source || !dragged || !HauptFenster)
+        return;
+    const bool rootOnRoot = source->topLevelItemCount() > 0 && dragged == source->topLevelItem(0) && target == Root();
+    if (rootOnRoot && CircuitPair(source, TV_OSSD)) {
+        if (Configuration) {
+            Configuration->SwapOssds();
+            HauptFenster->RebuildWorkingWindows(true);
+        }
+        return;
+    }
+    ApplyTreeDrop(TV_OSSD, source, target, dragged, -1);
+}
+
+void TWorkingWindowForm::MoveNode(QTreeWidget* source, QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+{
+    CtrlDown = false;
+    ShiftDown = true;
+    DropMode = kMove;
+    ApplyTreeDrop(TV_OSSD, source, target, dragged, -1);
+}
+
+void TWorkingWindowForm::PasteNode(QTreeWidget* source, QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+{
+    CtrlDown = false;
+    ShiftDown = false;
+    DropMode = kInsert;
+    ApplyTreeDrop(TV_OSSD, source, target, dragged, -1);
+}
+
+void TWorkingWindowForm::AssignNode(QTreeWidget* source, QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+{
+    const OTreeNodeData* data = PayloadOf(dragged);
+    CtrlDown = !(data && data->Record && data->Record->Type() == 200);
+    ShiftDown = false;
+    DropMode = kAssign;
+    ApplyTreeDrop(TV_OSSD, source, target, dragged, -1);
+}
+
+void TWorkingWindowForm::ReplaceNode(QTreeWidget* source, QTreeWidgetItem* dragged, QTreeWidgetItem* target)
+{
+    CtrlDown = true;
+    ShiftDown = false;
+    DropMode = kReplace;
+    ApplyTreeDrop(TV_OSSD, source, target, dragged, -1);
+}

@@ -1,0 +1,226 @@
+// Online diagnosis from the Monitor menu against the simulated monitor, once per link kind:
+// the monitor's states reach the model's accessors and the display, the end of protective
+// operation switches the diagnosis off, and no monitor command runs beside it.
+//
+// With VISTEL_DIAGNOSIS_SCREENSHOTS=<folder> the running diagnosis is saved as a PNG there.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Asitools.h"
+#include "Form.h"
+#include "ImageBuilder.h"
+#include "MessageBox.h"
+#include "MonitorSim.h"
+#include "MonitorStatus.h"
+#include "OASiKonfiguration.h"
+#include "THauptFenster.h"
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class LinkKind { Direct, Adapter };
+constexpr int kPort = 7;
+
+std::string KindName(const testing::TestParamInfo<LinkKind>& info)
+{
+    return info.param == LinkKind::Adapter ? "Adapter" : "Direct";
+}
+
+class Diagnosis : public testing::TestWithParam<LinkKind> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim_.Start());
+        sim_.SetDialect(Adapter() ? sim::Dialect::Adapter : sim::Dialect::Text);
+        sim_.SetStreamInterval(std::chrono::milliseconds(20));
+        ::setenv(("VISTEL_COM" + std::to_string(kPort)).c_str(), sim_.DevicePath().c_str(), 1);
+        const std::string common = root_ / "common/Kalmoor/Vistel/3.05/";
+        fs::create_directories(common);
+        fs::copy_file(VISTEL_LANGUAGE_DATABASE, common + "SPRACHEN3.MDB");
+        fs::copy_file(VISTEL_MASTER_SETTINGS, common + "VISTEL.INI");
+        fs::create_directories(root_ / "registry");
+        fs::create_directories(root_ / "dev");
+        fs::create_directories(root_ / "prefix/bin");
+        std::ofstream(root_ / "prefix/bin/Vistel3") << "program";
+        const std::string user = root_ / "config/Kalmoor/Vistel/3.05/";
+        fs::create_directories(user);
+        std::ofstream(user + "VISTEL.INI") << "[Options]\nComPort=" << kPort << "\nZRProtocol=" << (Adapter() ? 1 : 0)
+                                           << "\nAssistent=0\n";
+        ::setenv("VISTEL_COMMON_DATA_DIR", (root_ / "common").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        ::setenv("VISTEL_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+        vistel::ui::SetMessageHook([this](const vistel::ui::MessageRecord& m) {
+            messages_.push_back(m.text);
+            return int(vistel::ui::mrOk);
+        });
+        THauptFenster::StartOptions options;
+        options.programFile = QString::fromStdString(root_ / "prefix/bin/Vistel3");
+        options.scanRoots.dev = root_ / "dev";
+        options.scanRoots.sysTty = root_ / "dev";
+        CreateApplicationForms(options);
+        window_ = HauptFenster;
+        ASSERT_TRUE(window_);
+        window_->MonitorEntries.beep = [] {};
+        window_->MonitorEntries.wait = [](int) {};
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+        QCoreApplication::processEvents();
+        window_->MonitorEntries.showDiagnosisAll = [this] { ++shown_; };
+
+        // The configuration in the monitor is the one loaded: its CRC heads the status block.
+        const std::string file = root_ / "plant.WQ3";
+        const ConfigurationImage image = ImageBuilder().Devices(6).SafeSlavesInUse().Build();
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), 4096);
+        ASSERT_TRUE(window_->OpenConfigurationFile(QString::fromStdString(file), false));
+        crc_ = Model().GetImageCrc(false);
+        sim_.SetState(sim::MonitorState::Protective);
+        sim_.SetDiagnosisStream(true);
+        Block(0x09, 0x07);
+    }
+    void TearDown() override
+    {
+        DestroyApplicationForms();
+        sim_.Stop();
+        vistel::ui::SetMessageHook({});
+        for (const std::string& name : std::vector<std::string>{"VISTEL_COMMON_DATA_DIR", "XDG_CONFIG_HOME",
+                                                                "VISTEL_REGISTRY_DIR", "VISTEL_COM" + std::to_string(kPort)})
+            ::unsetenv(name.c_str());
+    }
+
+    bool Adapter() const { return GetParam() == LinkKind::Adapter; }
+    OASiKonfiguration& Model() { return *window_->Configuration; }
+    QAction* Item(const char* name) const { return window_->Item(QLatin1String(name)); }
+    // OSSD 1 state at byte 20, the state of the first block (device index 32) at byte 65.
+    void Block(std::uint8_t ossd, std::uint8_t device)
+    {
+        sim::StatusBlock block{};
+        block[0] = std::uint8_t(crc_);
+        block[1] = std::uint8_t(crc_ >> 8);
+        block[20] = ossd;
+        block[1 + 2 * 32] = device;
+        sim_.SetStatusBlock(block);
+    }
+    // Lets the window run until `done` holds.
+    bool RunUntil(const std::function<bool()>& done, int ms = 10000)
+    {
+        for (int waited = 0; waited < ms; waited += 20) {
+            if (done())
+                return true;
+            QTest::qWait(20);
+        }
+        return done();
+    }
+    int OssdFirst()
+    {
+        int first = 0, second = 0, third = 0;
+        Model().GetOssdState(0, first, second, third);
+        return first;
+    }
+    void StartFromTheMenu()
+    {
+        window_->MonitorMenuClick(window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"))->menuAction());
+        ASSERT_TRUE(Item("DiagnoseItem")->isEnabled());
+        Item("DiagnoseItem")->trigger();
+        ASSERT_TRUE(window_->DiagnoseAnzeige->isActive());
+    }
+
+    sim::MonitorSim sim_;
+    TempFolder root_;
+    QPointer<THauptFenster> window_;
+    std::vector<QString> messages_;
+    std::uint16_t crc_ = 0;
+    int shown_ = 0;
+};
+
+TEST_P(Diagnosis, MonitorStatesReachTheAccessorsAndTheDisplay)
+{
+    StartFromTheMenu();
+    EXPECT_TRUE(Item("DiagnoseItem")->isChecked());
+    EXPECT_TRUE(window_->windowTitle().contains(window_->Translator.Text(QStringLiteral("TEXT_008"))));
+    ASSERT_TRUE(RunUntil([&] { return shown_ > 0 && OssdFirst() == 8; }));
+    int first = 0, second = 0, third = 0;
+    EXPECT_EQ(Model().GetOssdState(0, first, second, third), 0x09);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(third, OASiKonfiguration::kStateNone);
+    EXPECT_EQ(Model().GetDeviceState(Model().GetDevice(0)), 0x07);
+    EXPECT_EQ(Model().GetMonitorCrc(), crc_);
+    EXPECT_FALSE(Item("WriteItem")->isEnabled());
+    EXPECT_FALSE(window_->ComPortMenu()->menuAction()->isEnabled());
+
+    Block(0x06, 0x01);
+    ASSERT_TRUE(RunUntil([&] { return OssdFirst() == 4; }));
+    EXPECT_EQ(Model().GetDeviceState(Model().GetDevice(0)), 0x01);
+    // Panel 2 shows what the line brings, one line at a time, and a blank between two sets;
+    // at 9600 baud a set lasts long enough to see its lines. (Behind the adapter a set's
+    // lines are formed from memory all at once, so there the blank follows at once.)
+    if (!Adapter()) {
+        sim::FaultSettings line;
+        line.byte_time = sim::ByteTimeForBaud(9600);
+        sim_.SetFaults(line);
+        ASSERT_TRUE(RunUntil([&] { return window_->StatusPanels[2]->text().startsWith(QLatin1Char(':')); }, 5000));
+        sim_.ClearFaults();
+    }
+    const QString folder = qEnvironmentVariable("VISTEL_DIAGNOSIS_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window_->grab().save(folder + QStringLiteral("/diagnosis-%1.png").arg(Adapter() ? "adapter" : "direct"));
+    EXPECT_TRUE(messages_.empty());
+
+    // No monitor command runs beside it: refused at once, with a message, never a hang.
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(Model().UploadConfiguration(), asi::LinkProtocolError);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(window_->DiagnoseAnzeige->isActive());
+
+    Item("DiagnoseItem")->trigger();
+    EXPECT_FALSE(window_->DiagnoseAnzeige->isActive());
+    EXPECT_FALSE(Model().Tools().WorkerBusy());
+    EXPECT_TRUE(window_->ComPortMenu()->menuAction()->isEnabled());
+}
+
+TEST_P(Diagnosis, MonitorLeavingProtectiveOperationEndsTheDiagnosis)
+{
+    StartFromTheMenu();
+    ASSERT_TRUE(RunUntil([&] { return OssdFirst() == 8; }));
+    sim_.SetState(sim::MonitorState::Configuration);
+    // The reader's status query finds configuration mode: off without the link-lost box.
+    ASSERT_TRUE(RunUntil([&] { return !window_->DiagnoseAnzeige->isActive(); }));
+    EXPECT_FALSE(Item("DiagnoseItem")->isChecked());
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_FALSE(Model().Tools().WorkerBusy());
+    // The menu refreshes from the status the reader found.
+    window_->MonitorMenuClick(window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"))->menuAction());
+    EXPECT_TRUE(Item("ReadItem")->isEnabled());
+}
+
+TEST_P(Diagnosis, LinkThatCannotOpenEndsTheDiagnosisWithItsMessage)
+{
+    window_->MonitorMenuClick(window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"))->menuAction());
+    ASSERT_TRUE(Item("DiagnoseItem")->isEnabled());
+    Model().Tools().Link()->Close(true);
+    ::setenv(("VISTEL_COM" + std::to_string(kPort)).c_str(), (root_ / "dev/none").c_str(), 1);
+    Item("DiagnoseItem")->trigger();
+    ASSERT_TRUE(RunUntil([&] { return !window_->DiagnoseAnzeige->isActive(); }, 3000));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].startsWith(window_->Translator.Text(QStringLiteral("ERROR_004"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLinks, Diagnosis, testing::Values(LinkKind::Direct, LinkKind::Adapter), KindName);
+
+}  // namespace
