@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "Controls.h"
 #include "DialogHost.h"
 #include "TPASSDLG.h"
 #include "TextKey.h"
@@ -21,12 +22,6 @@
 using namespace vistel::ui;
 
 namespace {
-
-bool IsAsciiLetterOrDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
-}
 
 QLineEdit* NewEdit(QWidget* owner, const char* name)
 {
@@ -160,24 +155,12 @@ void TFreigabeDlg::FormShow()
 
 void TFreigabeDlg::CheckInput(QLineEdit* edit)
 {
-    const QString text = edit->text();
-    const int caret = edit->cursorPosition();
-    QString kept;
-    kept.reserve(text.size());
-    int removedBeforeCaret = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        if (IsAsciiLetterOrDigit(text[i]))
-            kept += text[i];
-        else if (i < caret)
-            ++removedBeforeCaret;
-    }
-    if (kept.size() == text.size()) return;
-    if (Beep)
-        Beep();
-    else
-        QApplication::beep();
-    edit->setText(kept);
-    edit->setCursorPosition(caret - removedBeforeCaret);
+    KeepLettersAndDigits(edit, [this] {
+        if (Beep)
+            Beep();
+        else
+            QApplication::beep();
+    });
 }
 
 void TFreigabeDlg::OKBtnClick()

@@ -30,6 +30,19 @@ bool IsRootOf(const QTreeWidgetItem* node, const QTreeWidget* tree, const char* 
            tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(node)) == 0;
 }
 
+// One circuit's root onto the other's exchanges the two output circuits; true when it did.
+bool SwapCircuitsOnRoots(THauptFenster& w)
+{
+    const QTreeWidgetItem* from = w.ClipboardNode;
+    const QTreeWidgetItem* to = w.SelectedNode;
+    if (!(IsRootOf(from, w.ClipboardTree, "TV_OSSD1") && IsRootOf(to, w.SelectedTree, "TV_OSSD2")) &&
+        !(IsRootOf(from, w.ClipboardTree, "TV_OSSD2") && IsRootOf(to, w.SelectedTree, "TV_OSSD1")))
+        return false;
+    w.Configuration->SwapOssds();
+    w.RebuildWorkingWindows(true);
+    return true;
+}
+
 }  // namespace
 
 void THauptFenster::ConnectEditCommands()
@@ -77,13 +90,8 @@ void THauptFenster::EditPaste()
 {
     if (!SelectedTree || !ClipboardNode || !SelectedNode)
         return;
-    // One circuit's root onto the other's exchanges the two output circuits.
-    if ((IsRootOf(ClipboardNode, ClipboardTree, "TV_OSSD1") && IsRootOf(SelectedNode, SelectedTree, "TV_OSSD2")) ||
-        (IsRootOf(ClipboardNode, ClipboardTree, "TV_OSSD2") && IsRootOf(SelectedNode, SelectedTree, "TV_OSSD1"))) {
-        Configuration->SwapOssds();
-        RebuildWorkingWindows(true);
+    if (SwapCircuitsOnRoots(*this))
         return;
-    }
     TWorkingWindowForm* window = FindWindowOfTree(SelectedTree);
     if (!window)
         return;
@@ -99,12 +107,8 @@ void THauptFenster::EditMove()
 {
     if (!SelectedTree || !ClipboardNode || !SelectedNode)
         return;
-    if ((IsRootOf(ClipboardNode, ClipboardTree, "TV_OSSD1") && IsRootOf(SelectedNode, SelectedTree, "TV_OSSD2")) ||
-        (IsRootOf(ClipboardNode, ClipboardTree, "TV_OSSD2") && IsRootOf(SelectedNode, SelectedTree, "TV_OSSD1"))) {
-        Configuration->SwapOssds();
-        RebuildWorkingWindows(true);
+    if (SwapCircuitsOnRoots(*this))
         return;
-    }
     if (TWorkingWindowForm* window = FindWindowOfTree(SelectedTree))
         window->MoveNode(ClipboardTree, ClipboardNode, SelectedNode);
 }
@@ -136,8 +140,13 @@ void THauptFenster::EditDelete()
     if (SelectedTree)
         if (TWorkingWindowForm* owner = FindWindowOfTree(SelectedTree))
             window = owner;
-    if (!window || window->ShowsDiagram())
+    if (!window)
         return;
+    // The diagram has no Delete key of its own: the command deletes its selection.
+    if (window->ShowsDiagram()) {
+        window->DeleteSelection();
+        return;
+    }
     if (QTreeWidgetItem* node = window->TV_OSSD->currentItem(); node && PayloadOf(node))
         window->DeleteNode(node, true);
 }

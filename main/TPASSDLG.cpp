@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "Controls.h"
 #include "Language.h"
 #include "MessageBox.h"
 #include "TextKey.h"
@@ -45,12 +46,6 @@ private:
     QTimer timer_;
     std::function<void()> expired_;
 };
-
-bool IsAsciiLetterOrDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
 
 // Empties an edit and overwrites the last copy of its text, so the secret does not linger
 // in freed memory.
@@ -212,21 +207,10 @@ void TPASSDLG::OKBtnClick()
 
 void TPASSDLG::CheckInput(QLineEdit* edit)
 {
-    const QString text = edit->text();
-    const int caret = edit->cursorPosition();
-    QString kept;
-    kept.reserve(text.size());
-    int removedBeforeCaret = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        if (IsAsciiLetterOrDigit(text[i]))
-            kept += text[i];
-        else if (i < caret)
-            ++removedBeforeCaret;
-    }
-    if (kept.size() == text.size()) return;
-    if (Beep) Beep();
-    edit->setText(kept);
-    edit->setCursorPosition(caret - removedBeforeCaret);
+    vistel::ui::KeepLettersAndDigits(edit, [this] {
+        if (Beep)
+            Beep();
+    });
 }
 
 void TPASSDLG::showEvent(QShowEvent* event)

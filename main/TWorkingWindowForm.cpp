@@ -598,8 +598,12 @@ bool TWorkingWindowForm::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched == this && HauptFenster) {
-        if (event->type() == QEvent::WindowActivate)
+        if (event->type() == QEvent::WindowActivate) {
+            if (ShowsDiagram() && Nodara->GetSelectionCount() == 0)
+                TV_OSSD->clearSelection();
             HauptFenster->TV_Enter(TV_OSSD);
+            FocusDiagram();
+        }
         else if (event->type() == QEvent::WindowDeactivate) {
             HauptFenster->TV_Exit(TV_OSSD);
         }

@@ -22,14 +22,50 @@ void TreeDrag::Watch(QTreeWidget* source)
 
 TreeDrag::TreeDrag(QTreeWidget* source) : QObject(source->viewport()), source_(source) {}
 
-WorkingTree* TreeDrag::TargetAt(const QPoint& global, QPoint* local) const
+TreeDrag::Target TreeDrag::TargetAt(const QPoint& global)
 {
-    for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget())
+    Target target;
+    for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget()) {
         if (auto* tree = qobject_cast<WorkingTree*>(w)) {
-            *local = tree->viewport()->mapFromGlobal(global);
-            return tree;
+            target.tree = tree;
+            target.local = tree->viewport()->mapFromGlobal(global);
+            return target;
         }
-    return nullptr;
+        // The control reports its points in the coordinates of its scroll viewport.
+        if (auto* form = qobject_cast<TWorkingWindowForm*>(w); form && form->ShowsDiagram() && form->NodaraHost) {
+            QWidget* viewport = form->NodaraHost->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+            QWidget* area = viewport ? viewport : form->NodaraHost;
+            const QPoint local = area->mapFromGlobal(global);
+            if (!area->rect().contains(local))
+                return target;
+            target.diagram = form;
+            target.local = local;
+            return target;
+        }
+    }
+    return target;
+}
+
+QObject* TreeDrag::Target::Object() const
+{
+    return tree ? static_cast<QObject*>(tree) : static_cast<QObject*>(diagram);
+}
+
+TWorkingWindowForm* TreeDrag::Target::Form() const { return tree ? tree->Form() : diagram; }
+
+bool TreeDrag::Target::DragOver(QTreeWidget* source, Qt::KeyboardModifiers modifiers) const
+{
+    if (tree)
+        return tree->DragOver(source, local, modifiers);
+    return diagram && diagram->NodaraDragOver(source, local, modifiers);
+}
+
+void TreeDrag::Target::Drop(QTreeWidget* source, Qt::KeyboardModifiers modifiers) const
+{
+    if (tree)
+        tree->Drop(source, local, modifiers);
+    else if (diagram)
+        diagram->NodaraDragDrop(source, local, modifiers);
 }
 
 bool TreeDrag::eventFilter(QObject* watched, QEvent* event)
@@ -53,16 +89,15 @@ bool TreeDrag::eventFilter(QObject* watched, QEvent* event)
                 dragging_ = true;
                 QGuiApplication::setOverrideCursor(Qt::ForbiddenCursor);
             }
-            QPoint local;
-            WorkingTree* target = TargetAt(e->globalPosition().toPoint(), &local);
-            if (over_ && over_ != target && HauptFenster)
+            const Target target = TargetAt(e->globalPosition().toPoint());
+            if (over_ && over_ != target.Object() && HauptFenster)
                 HauptFenster->StatusPanels[0]->clear();
-            over_ = target;
+            over_ = target.Object();
             Qt::CursorShape shape = Qt::ForbiddenCursor;
-            if (target && target->DragOver(source_, local, e->modifiers()))
-                shape = target->Form()->DropMode == TWorkingWindowForm::kMove     ? Qt::DragMoveCursor
-                        : target->Form()->DropMode == TWorkingWindowForm::kAssign ? Qt::DragLinkCursor
-                                                                                 : Qt::DragCopyCursor;
+            if (target.Object() && target.DragOver(source_, e->modifiers()))
+                shape = target.Form()->DropMode == TWorkingWindowForm::kMove     ? Qt::DragMoveCursor
+                        : target.Form()->DropMode == TWorkingWindowForm::kAssign ? Qt::DragLinkCursor
+                                                                                : Qt::DragCopyCursor;
             QGuiApplication::changeOverrideCursor(QCursor(shape));
             return true;
         }
@@ -72,11 +107,9 @@ bool TreeDrag::eventFilter(QObject* watched, QEvent* event)
                 armed_ = false;
                 return false;
             }
-            QPoint local;
-            WorkingTree* target = TargetAt(e->globalPosition().toPoint(), &local);
+            const Target target = TargetAt(e->globalPosition().toPoint());
             Finish();
-            if (target)
-                target->Drop(source_, local, e->modifiers());
+            target.Drop(source_, e->modifiers());
             if (HauptFenster)
                 HauptFenster->TV_EndDrag();
             return true;

@@ -127,4 +127,26 @@ void SetEditMask(QLineEdit* edit, const QString& formMask, bool alphanumericAsHe
     edit->setInputMask(mask.inputMask);
 }
 
+void KeepLettersAndDigits(QLineEdit* edit, const std::function<void()>& refused)
+{
+    const QString text = edit->text();
+    const int caret = edit->cursorPosition();
+    QString kept;
+    kept.reserve(text.size());
+    int removedBeforeCaret = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+            kept += text[i];
+        else if (i < caret)
+            ++removedBeforeCaret;
+    }
+    if (kept.size() == text.size())
+        return;
+    if (refused)
+        refused();
+    edit->setText(kept);
+    edit->setCursorPosition(caret - removedBeforeCaret);
+}
+
 }  // namespace vistel::ui

@@ -29,6 +29,10 @@ void SetCheckedByCode(QRadioButton* button, bool checked);
 // A check box set by code clicks whenever its state changes.
 void SetCheckedByCode(QCheckBox* box, bool checked);
 
+// Takes everything but ASCII letters and digits out of the edit's text, the caret staying
+// among the same characters; `refused` runs first whenever something has to go.
+void KeepLettersAndDigits(QLineEdit* edit, const std::function<void()>& refused);
+
 // A form's edit mask ("999.999;1;_": mask, literals kept, blank character) in Qt's terms.
 struct EditMask {
     QString inputMask;         // for QLineEdit::setInputMask, blank character included

@@ -395,6 +395,26 @@ protected:
         });
         timer->start(10);
     }
+    // One step of a scripted run: once `ready` holds, `act` runs and the next step waits.
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    // Plays `steps` one after the other while the dialog runs; `done` counts those taken.
+    void WhileShownInSteps(std::vector<Step> steps, int& done)
+    {
+        WhileShown([steps = std::move(steps), &done] {
+            if (!steps[done].ready())
+                return false;
+            steps[done].act();
+            return ++done == int(steps.size());
+        });
+    }
+    // The last step of a run that completes: OK.
+    Step ConfirmStep()
+    {
+        return {[this] { return Completed(); }, [this] { dlg.OKBtn->click(); }};
+    }
     // The dialog has reached its end: OK enabled.
     bool Completed() const { return dlg.State() == 10 && dlg.OKBtn->isEnabled(); }
     // Stopped, and the dialog has shown it.
@@ -465,44 +485,34 @@ TEST_P(TeachRun, SlaveThatNeverAnswersKeepsTheDialogTeachingUntilStoppedAndCance
     const auto partial = Codes({{1, kGoodTable}, {2, kOtherTable}});
     sim.ScriptTeach({Silent(3, partial)});
     NeverAnswers(3);
-    int phase = 0;
+    int done = 0;
     int teachesAtStop = 0;
-    WhileShown([&] {
-        switch (phase) {
-        case 0:
-            // The dialog teaches again and again; 3 stays red, OK stays off.
-            if (TeachCommands() < 4 || dlg.State() != 3)
-                return false;
-            EXPECT_EQ(dlg.CodeLED(3)->Colour(), kRed);
-            EXPECT_EQ(dlg.S1LED(3)->Colour(), Adapter() ? kSilver : kLightRed);
-            EXPECT_EQ(dlg.CodeLED(1)->Colour(), kGreen);
-            EXPECT_TRUE(dlg.CodeLED(1)->Checked());
-            EXPECT_FALSE(dlg.OKBtn->isEnabled());
-            EXPECT_EQ(dlg.StartStopBtn->text(), QStringLiteral("TEXT_070"));
-            dlg.StartStopBtn->click();
-            EXPECT_EQ(dlg.StartStopBtn->text(), QStringLiteral("TEXT_071"));
-            phase = 1;
-            return false;
-        case 1:
-            if (!Stopped())
-                return false;
-            EXPECT_EQ(dlg.LB_ZUSTAND->text(), QStringLiteral("TEXT_069"));
-            teachesAtStop = TeachCommands();
-            // Start again: it goes on with the evaluation, then teaches once more.
-            dlg.StartStopBtn->click();
-            EXPECT_EQ(dlg.State(), 9);
-            EXPECT_EQ(dlg.StartStopBtn->text(), QStringLiteral("TEXT_070"));
-            phase = 2;
-            return false;
-        default:
-            if (TeachCommands() <= teachesAtStop)
-                return false;
-            dlg.CancelBtn->click();
-            return true;
-        }
-    });
+    WhileShownInSteps(
+        {// The dialog teaches again and again; 3 stays red, OK stays off.
+         {[&] { return TeachCommands() >= 4 && dlg.State() == 3; },
+          [&] {
+              EXPECT_EQ(dlg.CodeLED(3)->Colour(), kRed);
+              EXPECT_EQ(dlg.S1LED(3)->Colour(), Adapter() ? kSilver : kLightRed);
+              EXPECT_EQ(dlg.CodeLED(1)->Colour(), kGreen);
+              EXPECT_TRUE(dlg.CodeLED(1)->Checked());
+              EXPECT_FALSE(dlg.OKBtn->isEnabled());
+              EXPECT_EQ(dlg.StartStopBtn->text(), QStringLiteral("TEXT_070"));
+              dlg.StartStopBtn->click();
+              EXPECT_EQ(dlg.StartStopBtn->text(), QStringLiteral("TEXT_071"));
+          }},
+         {[&] { return Stopped(); },
+          [&] {
+              EXPECT_EQ(dlg.LB_ZUSTAND->text(), QStringLiteral("TEXT_069"));
+              teachesAtStop = TeachCommands();
+              // Start again: it goes on with the evaluation, then teaches once more.
+              dlg.StartStopBtn->click();
+              EXPECT_EQ(dlg.State(), 9);
+              EXPECT_EQ(dlg.StartStopBtn->text(), QStringLiteral("TEXT_070"));
+          }},
+         {[&] { return TeachCommands() > teachesAtStop; }, [&] { dlg.CancelBtn->click(); }}},
+        done);
     EXPECT_EQ(dlg.RunTeach(&model), 2);
-    EXPECT_EQ(phase, 2);
+    EXPECT_EQ(done, 3);
     EXPECT_EQ(model.Image(), before);
     EXPECT_FALSE(model.IsModified());
     EXPECT_EQ(sim.CommitCount(), 0);
@@ -624,39 +634,23 @@ TEST_P(TeachRun, RefusedPasswordIsReportedAndAskedForAgain)
     PASSDLG->PasswordEdit()->setText(QString::fromLatin1(kPassword));
     const auto all = Codes({{1, kGoodTable}, {2, kOtherTable}, {3, kGoodTable}});
     sim.ScriptTeach({Silent(3, Codes({{1, kGoodTable}})), Taught(all)});
-    int phase = 0;
-    WhileShown([&] {
-        switch (phase) {
-        case 0:
-            if (!dlg.isVisible())
-                return false;
-            sim.SetPassword("9876");
-            phase = 1;
-            return false;
-        case 1:
-            if (!Stopped())
-                return false;
-            EXPECT_EQ(Keys(host), std::vector<std::string>{"ERROR_012"});
-            sim.SetPassword("5555");
-            dlg.StartStopBtn->click();
-            phase = 2;
-            return false;
-        case 2:
-            if (!PASSDLG->isVisible())
-                return false;
-            PASSDLG->PasswordEdit()->setText(QStringLiteral("5555"));
-            PASSDLG->OKBtn()->click();
-            phase = 3;
-            return false;
-        default:
-            if (!Completed())
-                return false;
-            dlg.OKBtn->click();
-            return true;
-        }
-    });
+    int done = 0;
+    WhileShownInSteps({{[&] { return dlg.isVisible(); }, [&] { sim.SetPassword("9876"); }},
+                       {[&] { return Stopped(); },
+                        [&] {
+                            EXPECT_EQ(Keys(host), std::vector<std::string>{"ERROR_012"});
+                            sim.SetPassword("5555");
+                            dlg.StartStopBtn->click();
+                        }},
+                       {[] { return PASSDLG->isVisible(); },
+                        [] {
+                            PASSDLG->PasswordEdit()->setText(QStringLiteral("5555"));
+                            PASSDLG->OKBtn()->click();
+                        }},
+                       ConfirmStep()},
+                      done);
     EXPECT_EQ(dlg.RunTeach(&model), 1);
-    EXPECT_EQ(phase, 3);
+    EXPECT_EQ(done, 4);
     EXPECT_EQ(ModelCodes(), all);
     EXPECT_EQ(host.passwordForgotten, 2);
 }
@@ -673,35 +667,21 @@ TEST_P(TeachRun, FailedReadStopsBeforeAnythingIsWrittenAndStartReadsAgain)
         broken.bad_checksum_record = 0;
         broken.bad_checksum_times = 2;
     }
-    int phase = 0;
-    WhileShown([&] {
-        switch (phase) {
-        case 0:
-            if (!dlg.isVisible())
-                return false;
-            sim.SetFaults(broken);
-            phase = 1;
-            return false;
-        case 1:
-            if (!Stopped())
-                return false;
-            EXPECT_EQ(Keys(host).size(), 1u);
-            EXPECT_EQ(TeachCommands(), 1) << "no teach on a configuration not read";
-            EXPECT_FALSE(dlg.OKBtn->isEnabled());
-            sim.ClearFaults();
-            dlg.StartStopBtn->click();
-            EXPECT_EQ(dlg.State(), 5) << "the read comes again first";
-            phase = 2;
-            return false;
-        default:
-            if (!Completed())
-                return false;
-            dlg.OKBtn->click();
-            return true;
-        }
-    });
+    int done = 0;
+    WhileShownInSteps({{[&] { return dlg.isVisible(); }, [&] { sim.SetFaults(broken); }},
+                       {[&] { return Stopped(); },
+                        [&] {
+                            EXPECT_EQ(Keys(host).size(), 1u);
+                            EXPECT_EQ(TeachCommands(), 1) << "no teach on a configuration not read";
+                            EXPECT_FALSE(dlg.OKBtn->isEnabled());
+                            sim.ClearFaults();
+                            dlg.StartStopBtn->click();
+                            EXPECT_EQ(dlg.State(), 5) << "the read comes again first";
+                        }},
+                       ConfirmStep()},
+                      done);
     EXPECT_EQ(dlg.RunTeach(&model), 1);
-    EXPECT_EQ(phase, 2);
+    EXPECT_EQ(done, 3);
     EXPECT_EQ(ModelCodes(), all);
     EXPECT_EQ(sim.CommitCount(), 0);
     EXPECT_TRUE(RestIsAsBefore());

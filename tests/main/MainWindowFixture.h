@@ -15,40 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "Form.h"
-#include "MessageBox.h"
-#include "THauptFenster.h"
-#include "TempFolder.h"
+#include "ProgramFolder.h"
 
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        const std::string common = root_ / "common/Kalmoor/Vistel/3.05/";
-        fs::create_directories(common);
-        fs::copy_file(VISTEL_LANGUAGE_DATABASE, common + "SPRACHEN3.MDB");
-        fs::copy_file(VISTEL_MASTER_SETTINGS, common + "VISTEL.INI");
-        fs::create_directories(root_ / "registry");
-        fs::create_directories(root_ / "dev");
-        fs::create_directories(root_ / "prefix/bin");
-        std::ofstream(root_ / "prefix/bin/Vistel3") << "program";
-        ::setenv("VISTEL_COMMON_DATA_DIR", (root_ / "common").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        ::setenv("VISTEL_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+        program_folder::LayOut(root_);
         vistel::ui::SetMessageHook([this](const vistel::ui::MessageRecord& m) {
             messages_.push_back(m);
             return answer_;
         });
     }
 
-    void TearDown() override
-    {
-        DestroyApplicationForms();
-        vistel::ui::SetMessageHook({});
-        for (const char* name : {"VISTEL_COMMON_DATA_DIR", "XDG_CONFIG_HOME", "VISTEL_REGISTRY_DIR"})
-            ::unsetenv(name);
-    }
+    void TearDown() override { program_folder::End(); }
 
     void Registry(const std::string& values)
     {
@@ -57,16 +37,7 @@ protected:
             << values;
     }
 
-    THauptFenster* Start(QStringList arguments = {})
-    {
-        THauptFenster::StartOptions options;
-        options.programFile = QString::fromStdString(root_ / "prefix/bin/Vistel3");
-        options.arguments = arguments;
-        options.scanRoots.dev = root_ / "dev";
-        options.scanRoots.sysTty = root_ / "dev";
-        CreateApplicationForms(options);
-        return HauptFenster;
-    }
+    THauptFenster* Start(QStringList arguments = {}) { return program_folder::Start(root_, arguments); }
 
     // Starts and shows the window, as the first showing translates it.
     THauptFenster* Show()

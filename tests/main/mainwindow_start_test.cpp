@@ -24,6 +24,7 @@
 
 #include "Asitools.h"
 #include "IniFile.h"
+#include "MainWindowFixture.h"
 #include "Form.h"
 #include "MessageBox.h"
 #include "OASiKonfiguration.h"
@@ -60,50 +61,13 @@ std::int64_t Nanoseconds(fs::file_time_type t)
 
 // A home, a common data folder with the database and the master settings, a registry
 // folder, a program file and an empty device folder, all below one temporary folder.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        common_ = root_ / "common/Kalmoor/Vistel/3.05/";
-        fs::create_directories(common_);
-        fs::copy_file(VISTEL_LANGUAGE_DATABASE, common_ + "SPRACHEN3.MDB");
-        fs::copy_file(VISTEL_MASTER_SETTINGS, common_ + "VISTEL.INI");
-        fs::create_directories(root_ / "registry");
-        fs::create_directories(root_ / "dev");
-        Spit(root_ / "prefix/bin/Vistel3", "program");
+        MainWindowFixture::SetUp();
+        common_ = program_folder::CommonFolder(root_);
         settings_ = root_ / "config/Kalmoor/Vistel/3.05/VISTEL.INI";
-        ::setenv("VISTEL_COMMON_DATA_DIR", (root_ / "common").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        ::setenv("VISTEL_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
-        vistel::ui::SetMessageHook([this](const vistel::ui::MessageRecord& m) {
-            messages_.push_back(m);
-            return answer_;
-        });
-    }
-
-    void TearDown() override
-    {
-        DestroyApplicationForms();
-        vistel::ui::SetMessageHook({});
-        for (const char* name : {"VISTEL_COMMON_DATA_DIR", "XDG_CONFIG_HOME", "VISTEL_REGISTRY_DIR"})
-            ::unsetenv(name);
-    }
-
-    void Registry(const std::string& values)
-    {
-        Spit(root_ / "registry/HKEY_LOCAL_MACHINE.reg",
-             "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kalmoor\\Vistel\\3.05]\n" + values);
-    }
-
-    THauptFenster* Start(QStringList arguments = {})
-    {
-        THauptFenster::StartOptions options;
-        options.programFile = QString::fromStdString(root_ / "prefix/bin/Vistel3");
-        options.arguments = arguments;
-        options.scanRoots.dev = root_ / "dev";
-        options.scanRoots.sysTty = root_ / "dev";
-        CreateApplicationForms(options);
-        return HauptFenster;
     }
 
     // Closes the main window as the user does; true when it went.
@@ -131,11 +95,8 @@ protected:
     void SetProgramTime(fs::file_time_type t) { fs::last_write_time(root_ / "prefix/bin/Vistel3", t); }
     std::int64_t ProgramTime() { return Nanoseconds(fs::last_write_time(root_ / "prefix/bin/Vistel3")); }
 
-    TempFolder root_;
     std::string common_;
     std::string settings_;
-    std::vector<vistel::ui::MessageRecord> messages_;
-    int answer_ = vistel::ui::mrOk;
 };
 
 QStringList Names(const QList<QAction*>& actions)

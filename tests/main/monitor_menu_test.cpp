@@ -34,10 +34,13 @@
 #include "ImageBuilder.h"
 #include "IniFile.h"
 #include "MessageBox.h"
+#include "ModalWindows.h"
 #include "ModelTestAccess.h"
 #include "MonitorSim.h"
 #include "MonitorStatus.h"
 #include "OASiKonfiguration.h"
+#include "ProgramFolder.h"
+#include "QuietMainWindow.h"
 #include "THauptFenster.h"
 #include "TCheckConfigDlg.h"
 #include "TPASSDLG.h"
@@ -60,40 +63,9 @@ std::string KindName(const testing::TestParamInfo<LinkKind>& info)
 
 QString ScreenshotFolder() { return qEnvironmentVariable("VISTEL_MENU_SCREENSHOTS"); }
 
-// The five minutes of the password window, driven by the test.
-class ManualTimer : public TPASSDLG::ValidityTimer {
-public:
-    void Start(int ms, std::function<void()> expired) override
-    {
-        deadline_ = now_ + ms;
-        expired_ = std::move(expired);
-    }
-    void Stop() override { deadline_ = -1; }
-    bool IsActive() const override { return deadline_ >= 0; }
-    void Advance(long long ms)
-    {
-        now_ += ms;
-        if (deadline_ >= 0 && now_ >= deadline_) {
-            deadline_ = -1;
-            expired_();
-        }
-    }
-
-private:
-    long long now_ = 0;
-    long long deadline_ = -1;
-    std::function<void()> expired_;
-};
-
 // Answers the password window and watches the progress window while they run modally.
-class User {
+class User : public ModalWindowUser {
 public:
-    User()
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-        timer_.start();
-    }
     QString password = QString::fromLatin1(kPassword);  // empty: Cancel
     QString newPassword;                                 // typed twice in change mode
     int passwordWindows = 0;
@@ -101,41 +73,35 @@ public:
     QString progressShot;  // file for a picture of the progress window once it moves
 
 private:
-    void Tick()
+    void AnswerPassword() override
     {
-        if (busy_)
-            return;
-        busy_ = true;
-        if (PASSDLG && PASSDLG->isVisible()) {
-            ++passwordWindows;
-            if (password.isEmpty()) {
-                QTest::mouseClick(PASSDLG->CancelBtn(), Qt::LeftButton);
-            } else {
-                PASSDLG->PasswordEdit()->clear();
-                QTest::keyClicks(PASSDLG->PasswordEdit(), password);
-                if (PASSDLG->NewPasswordEdit()->isVisible()) {
-                    QTest::keyClicks(PASSDLG->NewPasswordEdit(), newPassword);
-                    QTest::keyClicks(PASSDLG->NewPasswordAgainEdit(), newPassword);
-                }
-                QTest::mouseClick(PASSDLG->OKBtn(), Qt::LeftButton);
+        ++passwordWindows;
+        if (password.isEmpty()) {
+            QTest::mouseClick(PASSDLG->CancelBtn(), Qt::LeftButton);
+        } else {
+            PASSDLG->PasswordEdit()->clear();
+            QTest::keyClicks(PASSDLG->PasswordEdit(), password);
+            if (PASSDLG->NewPasswordEdit()->isVisible()) {
+                QTest::keyClicks(PASSDLG->NewPasswordEdit(), newPassword);
+                QTest::keyClicks(PASSDLG->NewPasswordAgainEdit(), newPassword);
             }
-        } else if (ProgressDlg && ProgressDlg->isVisible()) {
-            if (progressCaptions.isEmpty() || progressCaptions.last() != ProgressDlg->windowTitle())
-                progressCaptions << ProgressDlg->windowTitle();
-            if (!progressShot.isEmpty() && ProgressDlg->ProgressBar()->value() > 20) {
-                QPixmap shot = HauptFenster->grab();
-                QPainter painter(&shot);
-                painter.drawPixmap(HauptFenster->mapFromGlobal(ProgressDlg->frameGeometry().topLeft()),
-                                   ProgressDlg->grab());
-                painter.end();
-                shot.save(progressShot);
-                progressShot.clear();
-            }
+            QTest::mouseClick(PASSDLG->OKBtn(), Qt::LeftButton);
         }
-        busy_ = false;
     }
-    QTimer timer_;
-    bool busy_ = false;
+    void WatchProgress() override
+    {
+        if (progressCaptions.isEmpty() || progressCaptions.last() != ProgressDlg->windowTitle())
+            progressCaptions << ProgressDlg->windowTitle();
+        if (!progressShot.isEmpty() && ProgressDlg->ProgressBar()->value() > 20) {
+            QPixmap shot = HauptFenster->grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(HauptFenster->mapFromGlobal(ProgressDlg->frameGeometry().topLeft()),
+                               ProgressDlg->grab());
+            painter.end();
+            shot.save(progressShot);
+            progressShot.clear();
+        }
+    }
 };
 
 class MonitorMenu : public testing::TestWithParam<LinkKind> {
@@ -145,55 +111,25 @@ protected:
         ASSERT_TRUE(sim_.Start());
         sim_.SetDialect(Adapter() ? sim::Dialect::Adapter : sim::Dialect::Text);
         sim_.SetPassword(kPassword);
-        ::setenv(("VISTEL_COM" + std::to_string(kPort)).c_str(), sim_.DevicePath().c_str(), 1);
-
-        const std::string common = root_ / "common/Kalmoor/Vistel/3.05/";
-        fs::create_directories(common);
-        fs::copy_file(VISTEL_LANGUAGE_DATABASE, common + "SPRACHEN3.MDB");
-        fs::copy_file(VISTEL_MASTER_SETTINGS, common + "VISTEL.INI");
-        fs::create_directories(root_ / "registry");
-        fs::create_directories(root_ / "dev");
-        fs::create_directories(root_ / "prefix/bin");
-        std::ofstream(root_ / "prefix/bin/Vistel3") << "program";
-        const std::string user = root_ / "config/Kalmoor/Vistel/3.05/";
-        fs::create_directories(user);
-        settings_ = user + "VISTEL.INI";
-        std::ofstream(settings_) << "[Options]\nComPort=" << kPort << "\nZRProtocol=" << (Adapter() ? 1 : 0)
-                                 << "\nAssistent=0\n";
-        ::setenv("VISTEL_COMMON_DATA_DIR", (root_ / "common").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        ::setenv("VISTEL_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+        settings_ = program_folder::LayOutOnPort(root_, kPort, sim_.DevicePath(), Adapter());
         vistel::ui::SetMessageHook([this](const vistel::ui::MessageRecord& m) { return Answer(m); });
 
-        THauptFenster::StartOptions options;
-        options.programFile = QString::fromStdString(root_ / "prefix/bin/Vistel3");
-        options.scanRoots.dev = root_ / "dev";
-        options.scanRoots.sysTty = root_ / "dev";
-        CreateApplicationForms(options);
-        window_ = HauptFenster;
+        window_ = program_folder::Start(root_);
         ASSERT_TRUE(window_ && PASSDLG && ProgressDlg);
         // The password window's five minutes run on the test's clock.
         delete PASSDLG;
         auto timer = std::make_unique<ManualTimer>();
         clock_ = timer.get();
         PASSDLG = new TPASSDLG(nullptr, std::move(timer));
-        window_->MonitorEntries.beep = [this] { ++beeps_; };
-        window_->MonitorEntries.wait = [](int) {};
         // The test plants are no complete safety configurations; the check has its own case.
         window_->NoConfigCheck = 1;
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShowQuiet(window_, [this] { ++beeps_; }));
     }
 
     void TearDown() override
     {
-        DestroyApplicationForms();
+        program_folder::End(kPort);
         sim_.Stop();
-        vistel::ui::SetMessageHook({});
-        for (const std::string& name : std::vector<std::string>{"VISTEL_COMMON_DATA_DIR", "XDG_CONFIG_HOME",
-                                                                "VISTEL_REGISTRY_DIR", "VISTEL_COM" + std::to_string(kPort)})
-            ::unsetenv(name.c_str());
     }
 
     bool Adapter() const { return GetParam() == LinkKind::Adapter; }

@@ -29,9 +29,11 @@
 #include "Form.h"
 #include "ImageBuilder.h"
 #include "MessageBox.h"
+#include "ModalWindows.h"
 #include "MonitorSim.h"
 #include "MonitorStatus.h"
 #include "OASiKonfiguration.h"
+#include "ProgramFolder.h"
 #include "THauptFenster.h"
 #include "TPASSDLG.h"
 #include "TProgressDlg.h"
@@ -56,14 +58,9 @@ QString ScreenshotFolder() { return qEnvironmentVariable("VISTEL_ROAD_SCREENSHOT
 // Plays the user while the modal windows run: types the password into the password window
 // and confirms it (or cancels it when there is none), notes the progress window and, when
 // asked, presses its "Abbrechen" once the transfer is under way.
-class User {
+class User : public ModalWindowUser {
 public:
-    explicit User(QString shotSuffix) : shotSuffix_(std::move(shotSuffix))
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-        timer_.start();
-    }
+    explicit User(QString shotSuffix) : shotSuffix_(std::move(shotSuffix)) {}
 
     QString password;             // typed into the password window; empty: Cancel
     bool cancelTransfer = false;  // press "Abbrechen" in the progress window
@@ -82,19 +79,7 @@ public:
     }
 
 private:
-    void Tick()
-    {
-        if (busy_)
-            return;
-        busy_ = true;
-        if (PASSDLG && PASSDLG->isVisible())
-            AnswerPassword();
-        else if (ProgressDlg && ProgressDlg->isVisible())
-            WatchProgress();
-        busy_ = false;
-    }
-
-    void AnswerPassword()
+    void AnswerPassword() override
     {
         ++passwordWindows;
         Shoot(PASSDLG, QStringLiteral("password"));
@@ -106,7 +91,7 @@ private:
         QTest::mouseClick(PASSDLG->OKBtn(), Qt::LeftButton);
     }
 
-    void WatchProgress()
+    void WatchProgress() override
     {
         progressShown = true;
         progressCaption = ProgressDlg->windowTitle();
@@ -135,11 +120,9 @@ private:
                            folder + QLatin1Char('/') + what + QLatin1Char('-') + shotSuffix_ + QStringLiteral(".png")});
     }
 
-    QTimer timer_;
     QString shotSuffix_;
     QStringList shot_;
     bool shotProgress_ = false;
-    bool busy_ = false;
 };
 
 // The program as it starts: settings that pick COM 5 and the link kind, COM 5 mapped to the
@@ -151,34 +134,13 @@ protected:
         ASSERT_TRUE(sim_.Start());
         sim_.SetDialect(Adapter() ? sim::Dialect::Adapter : sim::Dialect::Text);
         sim_.SetPassword(kPassword);
-        ::setenv(("VISTEL_COM" + std::to_string(kPort)).c_str(), sim_.DevicePath().c_str(), 1);
-
-        const std::string common = root_ / "common/Kalmoor/Vistel/3.05/";
-        fs::create_directories(common);
-        fs::copy_file(VISTEL_LANGUAGE_DATABASE, common + "SPRACHEN3.MDB");
-        fs::copy_file(VISTEL_MASTER_SETTINGS, common + "VISTEL.INI");
-        fs::create_directories(root_ / "registry");
-        fs::create_directories(root_ / "dev");
-        fs::create_directories(root_ / "prefix/bin");
-        std::ofstream(root_ / "prefix/bin/Vistel3") << "program";
-        const std::string user = root_ / "config/Kalmoor/Vistel/3.05/";
-        fs::create_directories(user);
-        std::ofstream(user + "VISTEL.INI") << "[Options]\nComPort=" << kPort << "\nZRProtocol=" << (Adapter() ? 1 : 0)
-                                           << "\nAssistent=0\n";
-        ::setenv("VISTEL_COMMON_DATA_DIR", (root_ / "common").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        ::setenv("VISTEL_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+        program_folder::LayOutOnPort(root_, kPort, sim_.DevicePath(), Adapter());
         vistel::ui::SetMessageHook([this](const vistel::ui::MessageRecord& m) {
             messages_.push_back(m.text);
             return int(vistel::ui::mrOk);
         });
 
-        THauptFenster::StartOptions options;
-        options.programFile = QString::fromStdString(root_ / "prefix/bin/Vistel3");
-        options.scanRoots.dev = root_ / "dev";
-        options.scanRoots.sysTty = root_ / "dev";
-        CreateApplicationForms(options);
-        window_ = HauptFenster;
+        window_ = program_folder::Start(root_);
         ASSERT_TRUE(window_ && PASSDLG && ProgressDlg);
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
@@ -190,12 +152,8 @@ protected:
 
     void TearDown() override
     {
-        DestroyApplicationForms();
+        program_folder::End(kPort);
         sim_.Stop();
-        vistel::ui::SetMessageHook({});
-        for (const std::string& name : std::vector<std::string>{"VISTEL_COMMON_DATA_DIR", "XDG_CONFIG_HOME",
-                                                                "VISTEL_REGISTRY_DIR", "VISTEL_COM" + std::to_string(kPort)})
-            ::unsetenv(name.c_str());
     }
 
     bool Adapter() const { return GetParam() == LinkKind::Adapter; }

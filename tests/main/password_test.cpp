@@ -21,34 +21,10 @@
 
 #include "Database.h"
 #include "Language.h"
+#include "ModalWindows.h"
 #include "TestDatabase.h"
 
 namespace {
-
-// A one-shot timer driven by the test: Advance() moves its time on.
-class ManualTimer : public TPASSDLG::ValidityTimer {
-public:
-    void Start(int ms, std::function<void()> expired) override
-    {
-        deadline_ = now_ + ms;
-        expired_ = std::move(expired);
-    }
-    void Stop() override { deadline_ = -1; }
-    bool IsActive() const override { return deadline_ >= 0; }
-    void Advance(long long ms)
-    {
-        now_ += ms;
-        if (deadline_ >= 0 && now_ >= deadline_) {
-            deadline_ = -1;
-            expired_();
-        }
-    }
-
-private:
-    long long now_ = 0;
-    long long deadline_ = -1;
-    std::function<void()> expired_;
-};
 
 // Sends each character as the keyboard would, with its text.
 void Type(QLineEdit* edit, const QString& text)

@@ -20,6 +20,8 @@
 #include "MonitorSim.h"
 #include "MonitorStatus.h"
 #include "OASiKonfiguration.h"
+#include "ProgramFolder.h"
+#include "QuietMainWindow.h"
 #include "THauptFenster.h"
 #include "TMonitorStatusDlg.h"
 #include "TProtokollFenster.h"
@@ -96,47 +98,20 @@ protected:
         ASSERT_TRUE(sim_.Start());
         sim_.SetDialect(sim::Dialect::Text);
         sim_.SetState(sim::MonitorState::Configuration);
-        ::setenv(("VISTEL_COM" + std::to_string(kPort)).c_str(), sim_.DevicePath().c_str(), 1);
-        const std::string common = root_ / "common/Kalmoor/Vistel/3.05/";
-        fs::create_directories(common);
-        fs::copy_file(VISTEL_LANGUAGE_DATABASE, common + "SPRACHEN3.MDB");
-        fs::copy_file(VISTEL_MASTER_SETTINGS, common + "VISTEL.INI");
-        fs::create_directories(root_ / "registry");
-        fs::create_directories(root_ / "dev");
-        fs::create_directories(root_ / "prefix/bin");
-        std::ofstream(root_ / "prefix/bin/Vistel3") << "program";
-        const std::string user = root_ / "config/Kalmoor/Vistel/3.05/";
-        fs::create_directories(user);
-        std::ofstream(user + "VISTEL.INI") << "[Options]\nComPort=" << kPort << "\nZRProtocol=0\nAssistent=0\n";
-        ::setenv("VISTEL_COMMON_DATA_DIR", (root_ / "common").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        ::setenv("VISTEL_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+        program_folder::LayOutOnPort(root_, kPort, sim_.DevicePath(), false);
         vistel::ui::SetMessageHook([this](const vistel::ui::MessageRecord& m) {
             messages_.push_back(m.text.toStdString());
             return int(vistel::ui::mrOk);
         });
-        THauptFenster::StartOptions options;
-        options.programFile = QString::fromStdString(root_ / "prefix/bin/Vistel3");
-        options.scanRoots.dev = root_ / "dev";
-        options.scanRoots.sysTty = root_ / "dev";
-        CreateApplicationForms(options);
-        window_ = HauptFenster;
+        window_ = program_folder::Start(root_);
         ASSERT_TRUE(window_);
-        window_->MonitorEntries.beep = [] {};
-        window_->MonitorEntries.wait = [](int) {};
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(ShowQuiet(window_));
     }
 
     void TearDown() override
     {
-        DestroyApplicationForms();
+        program_folder::End(kPort);
         sim_.Stop();
-        vistel::ui::SetMessageHook({});
-        for (const std::string& name : std::vector<std::string>{"VISTEL_COMMON_DATA_DIR", "XDG_CONFIG_HOME",
-                                                                "VISTEL_REGISTRY_DIR", "VISTEL_COM" + std::to_string(kPort)})
-            ::unsetenv(name.c_str());
     }
 
     QAction* Item(const char* name) { return window_->Item(QLatin1String(name)); }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QProcess>
@@ -298,6 +299,41 @@ TEST_F(DiagramTest, RefusedOrUnconfirmedLinksLeaveTheImageAsItWas)
     w->ReadOnlyMode = 0;
 }
 
+TEST_F(DiagramTest, DeletingALinkOrAnInputNodeUnlinksTheInputInOneUndoStep)
+{
+    for (bool link : {true, false}) {
+        SCOPED_TRACE(link ? "link" : "node");
+        THauptFenster* w = Open(Plant());
+        TWorkingWindowForm* form = Ossd1(w);
+        ASSERT_TRUE(form && form->Nodara);
+        OASiKonfiguration& m = *w->Configuration;
+        m.ClearUndo();
+        m.SaveUndoStep();
+        const std::vector<std::uint8_t> before = Bytes(w);
+        // In B as the input of OR 2.
+        const std::int32_t gate = NodeOf(w, form, 3);
+        const std::int32_t input = form->Nodara->GetConnectionTo(gate, 0);
+        if (link)
+            form->Nodara->Select(form->Nodara->GetConnectionLink(gate, 0));
+        else
+            form->Nodara->SelectNode(input);
+        EXPECT_EQ(form->HasSelectedLink(), link);
+        // Through Edit > Delete: the diagram has no Delete key of its own.
+        for (QMdiSubWindow* sub : w->MdiArea->subWindowList())
+            if (sub->widget() == form)
+                w->MdiArea->setActiveSubWindow(sub);
+        w->SelectedTree = nullptr;
+        w->EditDelete();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m.GetDevice(3)->bytes[8], 0) << "OR 2 lost its input";
+        EXPECT_EQ(m.GetDevice(2)->bytes[9], 33) << "OR 1 keeps it";
+        EXPECT_EQ(form->Nodara->GetConnectionTo(NodeOf(w, form, 3), 0), 0) << "the redrawn diagram";
+        w->EditUndoItemClick();
+        EXPECT_EQ(Bytes(w), before);
+        DestroyApplicationForms();
+    }
+}
+
 TEST_F(DiagramTest, ZoomStepsAndTheCaption)
 {
     THauptFenster* w = Open(Plant());
@@ -461,6 +497,16 @@ TEST_F(DiagramDiagnosisTest, BordersFollowTheMonitorsStates)
     });
     EXPECT_EQ(colours, (std::set<int>{0x008000, 0x00FFFF}));
     Screenshot(w_, QStringLiteral("working_window_diagnosis"));
+    // In tree view the nodes carry the class of their state: red (4) for state 64.
+    States(0x01, {{34, 0}, {35, 64}});
+    form->SetViewMode(0);
+    QTreeWidgetItem* gate = nullptr;
+    for (QTreeWidgetItemIterator it(form->TV_OSSD); *it; ++it)
+        if (const OTreeNodeData* d = PayloadOf(*it); d && d->Record == w_->Configuration->GetDevice(3))
+            gate = *it;
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(RunUntil([&] { return gate->data(0, Qt::UserRole + 5).toInt() == 4; }));
+    form->SetViewMode(1);
     w_->DiagnoseItemClick();
     EXPECT_EQ(t.GetBorderWidth(NodeOf(w_, form, 2)), 1) << "the look ends with black frames";
 }
