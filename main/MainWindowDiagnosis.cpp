@@ -205,7 +205,9 @@ void THauptFenster::DiagnoseAnzeigeTimer()
             DiagnosisTakeImage = 0;
             if (model.TakeDiagnosisImage() == asi::LinkOk) {
                 TakeMonitorConfiguration();
-                TV_AUSWAHL->hide();
+                // The library offers nothing while the monitor's image is shown.
+                if (DeviceLibrary && DeviceLibrary->isWindow())
+                    DeviceLibrary->hide();
                 // The windows were rebuilt for the image; the diagnosis starts over on them.
                 // The image is the monitor's own: no second comparison.
                 SetDiagnosisMode(false);

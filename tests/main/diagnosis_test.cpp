@@ -195,6 +195,30 @@ TEST_P(Diagnosis, LinkThatCannotOpenEndsTheDiagnosisWithItsMessage)
     EXPECT_TRUE(messages_[0].startsWith(window_->Translator.Text(QStringLiteral("ERROR_004"))));
 }
 
+TEST_P(Diagnosis, TheLibraryWindowIsAwayWhileTheDiagnosisRuns)
+{
+    QWidget* library = window_->DeviceLibrary;
+    ASSERT_NE(library, nullptr);
+    QAction* docked = Item("WindowDockedViewItem");
+    ASSERT_NE(docked, nullptr);
+    // Docked and floating alike: gone while the diagnosis runs, back when it ends.
+    for (const bool floating : {false, true}) {
+        if (floating) {
+            docked->setChecked(false);
+            window_->WindowDockedViewClick();
+            ASSERT_TRUE(library->isWindow());
+        }
+        ASSERT_TRUE(library->isVisible()) << floating;
+        StartFromTheMenu();
+        EXPECT_FALSE(library->isVisible()) << floating;
+        EXPECT_FALSE(docked->isEnabled()) << floating;
+        Item("DiagnoseItem")->trigger();
+        ASSERT_FALSE(window_->DiagnoseAnzeige->isActive());
+        EXPECT_TRUE(library->isVisible()) << floating;
+        EXPECT_TRUE(docked->isEnabled()) << floating;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLinks, Diagnosis, testing::Values(LinkKind::Direct, LinkKind::Adapter), KindName);
 
 }  // namespace

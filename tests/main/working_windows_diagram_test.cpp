@@ -28,9 +28,11 @@
 #include "MainWindowFixture.h"
 #include "MonitorSim.h"
 #include "OASiKonfiguration.h"
+#include "TDatenDlg.h"
 #include "TDeviceDlg.h"
 #include "TTesk.h"
 #include "TWorkingWindowForm.h"
+#include "TreeDrag.h"
 
 namespace {
 
@@ -255,6 +257,67 @@ TEST_F(DiagramTest, ALinkDrawnWithCtrlChangesTheImageAsTheTreeDropDoesInOneUndoS
     EXPECT_TRUE(fed && fed->Record == w->Configuration->GetDevice(0)) << "the redrawn diagram";
     w->EditUndoItemClick();
     EXPECT_EQ(Bytes(w), before) << "one undo step";
+}
+
+TEST_F(DiagramTest, ABlockDraggedFromTheCatalogueOntoAGateIsInsertedAsItsInputInOneUndoStep)
+{
+    THauptFenster* w = Open(Plant());
+    TWorkingWindowForm* form = Ossd1(w);
+    ASSERT_TRUE(form && form->ShowsDiagram());
+    OASiKonfiguration& m = *w->Configuration;
+    m.ClearUndo();
+    m.SaveUndoStep();
+    const int count = m.GetDeviceCount();
+
+    QTreeWidget* catalogue = DatenDlg->TV_AUSWAHL();
+    QTreeWidgetItem* entry = nullptr;
+    for (QTreeWidgetItemIterator it(catalogue); *it && !entry; ++it)
+        if (const OTreeNodeData* d = PayloadOf(*it); d && d->Record && d->Record->Type() == 20)
+            entry = *it;
+    ASSERT_NE(entry, nullptr);
+    TreeDrag::Watch(catalogue);
+    catalogue->setParent(nullptr);
+    catalogue->setGeometry(1300, 0, 300, 400);
+    catalogue->show();
+    catalogue->expandAll();
+    catalogue->scrollToItem(entry);
+    w->setGeometry(0, 0, 1200, 850);
+    QCoreApplication::processEvents();
+
+    const std::int32_t node = NodeOf(w, form, 3);
+    ASSERT_NE(node, 0);
+    TTesk& t = *form->Nodara;
+    QWidget* vp = Viewport(form);
+    ASSERT_NE(vp, nullptr);
+    const QPoint centre(t.GetXPos(node) + t.GetWidth(node) / 2, t.GetYPos(node) + t.GetHeight(node) / 2);
+    QWidget* source = catalogue->viewport();
+    const QPoint from = catalogue->visualItemRect(entry).center();
+    const QPoint to = source->mapFromGlobal(vp->mapToGlobal(centre));
+    QTest::mousePress(source, Qt::LeftButton, {}, from);
+    QTest::mouseMove(source, from + QPoint(20, 0));
+    QTest::mouseMove(source, to);
+    EXPECT_EQ(form->DropMode, TWorkingWindowForm::kAssign);
+    QTest::mouseRelease(source, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    catalogue->hide();
+
+    ASSERT_EQ(m.GetDeviceCount(), count + 1) << "the catalogue's input was dropped";
+    // OR 2: the gate fed by In B alone before.
+    int gateSlot = -1;
+    for (int slot = 0; slot < m.GetDeviceCount(); ++slot)
+        if (m.GetDevice(slot)->Type() == 40 && m.GetDevice(slot)->bytes[8] == 33)
+            gateSlot = slot;
+    ASSERT_GE(gateSlot, 1);
+    // The new block stands before the gate and feeds its second input.
+    EXPECT_EQ(m.GetDevice(gateSlot)->bytes[9], 32 + gateSlot - 1);
+    EXPECT_EQ(m.GetDevice(gateSlot - 1)->Type(), 20);
+    form = Ossd1(w);
+    ASSERT_TRUE(form && form->ShowsDiagram());
+    const OTreeNodeData* fed = form->NodePayload(form->Nodara->GetConnectionTo(NodeOf(w, form, gateSlot), 1));
+    EXPECT_TRUE(fed && fed->Record == m.GetDevice(gateSlot - 1)) << "the redrawn diagram";
+    w->EditUndoItemClick();
+    EXPECT_EQ(m.GetDeviceCount(), count) << "one undo step";
+    EXPECT_EQ(m.GetDevice(3)->bytes[9], 0);
 }
 
 TEST_F(DiagramTest, RefusedOrUnconfirmedLinksLeaveTheImageAsItWas)
