@@ -49,7 +49,7 @@ TimeFieldSpec OutputTimeSpec(TimeScale scale, int precision, const char* mask, i
     return spec;
 }
 
-// A new spec keeps what the edit shows.
+// Changing the field's unit and limits keeps the text the user sees.
 void ChangeSpec(TimeField* field, const TimeFieldSpec& spec)
 {
     const QString text = field->Edit()->text();

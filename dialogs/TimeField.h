@@ -79,7 +79,7 @@ public:
     std::int64_t Minimum() const { return minimum_; }
     std::int64_t Maximum() const { return maximum_; }
 
-    // Counts raised to the minimum when the spec says so.
+    // Counts raised to the minimum when the field is set to raise them (raiseToMinimum).
     std::int64_t Raised(std::int64_t counts) const;
     // Shows a record value (counts divided by the storage divisor, or 0xFFFF).
     void ShowStored(std::uint32_t stored);
