@@ -85,12 +85,13 @@ TEST_F(HelpTest, EveryHelpNumberOfTheProgramHasItsShippedPageInBothLanguages)
         const char* page;
         const char* destination;
     } topics[] = {
-        {1, "Hauptfenster.htm", "top"},     {2, "Hauptfenster.htm", "library"}, {4, "Hauptfenster.htm", "working"},
-        {300, "Monitor.htm", "top"},        {301, "Monitor.htm", "diagnosis"},  {306, "Monitor.htm", "release"},
-        {310, "Monitor.htm", "port"},       {800, "index.htm", "top"},          {1000, "Dialoge.htm", "assistant"},
-        {2000, "Dialoge.htm", "businfo"},   {5000, "Dialoge.htm", "check"},     {6000, "Monitor.htm", "password"},
-        {7000, "Monitor.htm", "release"},   {9000, "Dialoge.htm", "conflict"},  {10000, "Monitor.htm", "teach"},
-        {11000, "Monitor.htm", "status"},   {1020004, "index.htm", ""},
+        {1, "Hauptfenster.htm", "top"},      {2, "Bibliothek.htm", "top"},       {4, "Arbeitsfenster.htm", "top"},
+        {300, "Monitor.htm", "top"},         {301, "Monitor.htm", "diagnosis"},  {306, "Monitor.htm", "release"},
+        {310, "Monitor.htm", "port"},        {800, "index.htm", "top"},          {1000, "StartAssistent.htm", "top"},
+        {2000, "MonitorInfo.htm", "top"},    {4000, "Protokoll.htm", "top"},     {5000, "KonfigFehler.htm", "top"},
+        {6000, "Passwort.htm", "top"},       {7000, "Freigabe.htm", "top"},      {9000, "Adresskonflikt.htm", "top"},
+        {10000, "Teach.htm", "top"},         {11000, "MonitorStatus.htm", "top"}, {1020004, "Bausteine.htm", "t20"},
+        {1043020, "Bausteine.htm", "t43k20"}, {1043012, "index.htm", ""},
     };
     for (const char* language : {"LanguageItem_DE", "LanguageItem_EN"}) {
         w->LanguageItem_AnyClick(w->Item(language));
