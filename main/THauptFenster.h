@@ -518,6 +518,9 @@ private:
     QAction* DiagnoseItem() const { return Item(QStringLiteral("DiagnoseItem")); }
 
     bool monitorWired_ = false;
+    // This diagnosis start has opened a recent file found by the monitor's CRC.
+    bool fileByCrcOpened_ = false;
+    bool reopeningByCrc_ = false;  // the diagnosis restarts on the file it opened
     std::unique_ptr<vistel::ui::MessageBox> linkLostDialog_;
     // Posted at construction: the menus exist once the event loop runs.
     bool monitorWiringPosted_ = (QMetaObject::invokeMethod(this, [this] { ConnectMonitorCommands(); },

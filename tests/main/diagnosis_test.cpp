@@ -219,6 +219,31 @@ TEST_P(Diagnosis, TheLibraryWindowIsAwayWhileTheDiagnosisRuns)
     }
 }
 
+// A recent file whose stored CRC is the monitor's, but whose slave tables are rebuilt on load
+// into another CRC: opened once, then the question which configuration to show.
+TEST_P(Diagnosis, AFileFoundByCrcIsOpenedOncePerStart)
+{
+    const std::string stale = root_ / "stale.WQ3";
+    ImageBuilder().Devices(3).WriteFile(stale);
+    ASSERT_TRUE(window_->OpenConfigurationFile(QString::fromStdString(stale), false));
+    ASSERT_TRUE(window_->OpenConfigurationFile(QString::fromStdString(root_ / "plant.WQ3"), false));
+    crc_ = OASiKonfiguration::GetFileCrc(stale, false);
+    ASSERT_NE(crc_, Model().GetImageCrc(false));
+    Block(0x09, 0x07);
+
+    const QString question = window_->Translator.Text(QStringLiteral("ERROR_013"));
+    vistel::ui::SetMessageHook([&](const vistel::ui::MessageRecord& m) {
+        messages_.push_back(m.text);
+        return int(vistel::ui::mrCancel);
+    });
+    StartFromTheMenu();
+    ASSERT_TRUE(RunUntil([&] { return !messages_.empty(); }, 5000));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], question);
+    EXPECT_FALSE(window_->DiagnoseAnzeige->isActive()) << "Cancel leaves the diagnosis off";
+    EXPECT_TRUE(window_->CurrentFileName.endsWith(QStringLiteral("stale.WQ3")));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLinks, Diagnosis, testing::Values(LinkKind::Direct, LinkKind::Adapter), KindName);
 
 }  // namespace
