@@ -167,6 +167,8 @@ public:
     QString OemId;
 
     static constexpr int kMaxRecentFiles = 8;
+    // Entries of StateImageList: the border classes of the diagnosis states.
+    static constexpr int kStateClasses = 5;
     static constexpr int kMaxLanguageItems = 16;
 
     // --- Operations -----------------------------------------------------------------------
