@@ -428,6 +428,14 @@ void THauptFenster::WindowTileVertical()
 
 void THauptFenster::WindowArrange() { ArrangeWindows(); }
 
+void THauptFenster::WindowZoomButtonClick(bool out)
+{
+    // The current window is the active one also while the tool bar has the focus.
+    QMdiSubWindow* frame = MdiArea ? MdiArea->currentSubWindow() : nullptr;
+    if (auto* form = frame ? qobject_cast<TWorkingWindowForm*>(frame->widget()) : nullptr)
+        form->ZoomStep(out);
+}
+
 void THauptFenster::WindowDockedViewClick()
 {
     QAction* item = Item(QStringLiteral("WindowDockedViewItem"));
@@ -473,6 +481,9 @@ void THauptFenster::ConnectWindowCommands()
                 connect(button, &QToolButton::clicked, this, c.handler);
             }
     }
+    for (const bool out : {false, true})
+        if (QToolButton* button = Button(QLatin1String(out ? "ZoomOutButton" : "ZoomInButton")))
+            connect(button, &QToolButton::clicked, this, [this, out] { WindowZoomButtonClick(out); });
     // The diagnosis display of every working window.
     if (!MonitorEntries.diagnosisLook)
         MonitorEntries.diagnosisLook = [this](bool on) {

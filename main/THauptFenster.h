@@ -376,6 +376,8 @@ public:
     void WindowTileHorizontal();
     void WindowTileVertical();
     void WindowArrange();
+    // The active working window zooms one step in, or out.
+    void WindowZoomButtonClick(bool out);
     void WindowDockedViewClick();
     void ConnectWindowCommands();
     // The model's device-table hooks.
