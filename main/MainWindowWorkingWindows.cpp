@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QLayout>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -354,11 +355,7 @@ void THauptFenster::ArrangeWindows()
 {
     if (!MdiArea)
         return;
-    if (ArrangeMode == 0) {
-        MdiArea->cascadeSubWindows();
-        return;
-    }
-    // Qt tiles one way only: "one above the other" and "side by side" are laid out here.
+    // Top window first.
     QList<QMdiSubWindow*> frames;
     for (QMdiSubWindow* frame : MdiArea->subWindowList(QMdiArea::StackingOrder))
         if (frame->isVisible() && !frame->isMinimized())
@@ -367,6 +364,22 @@ void THauptFenster::ArrangeWindows()
         return;
     const QRect area = MdiArea->viewport()->rect();
     const int n = static_cast<int>(frames.size());
+    if (ArrangeMode == 0) {
+        // Each window one title bar further right and down, the top one last; all as large
+        // as the area leaves them. Past half the area's height the cascade starts again.
+        const int step = std::max(1, frames.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
+                                                                           frames.first()));
+        const int perRun = std::max(1, std::min(n, area.height() / 2 / step + 1));
+        const QSize size = area.size() - QSize((perRun - 1) * step, (perRun - 1) * step);
+        for (int i = 0; i < n; ++i) {
+            QMdiSubWindow* frame = frames[n - 1 - i];
+            const int k = (i + perRun - n % perRun) % perRun;
+            frame->showNormal();
+            frame->setGeometry(QRect(QPoint(k * step, k * step), size));
+        }
+        return;
+    }
+    // Qt tiles one way only: "one above the other" and "side by side" are laid out here.
     for (int i = 0; i < n; ++i) {
         QRect r;
         if (ArrangeMode == 1)

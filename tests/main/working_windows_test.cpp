@@ -578,6 +578,7 @@ TEST_F(DropTest, DraggingFromTheCatalogueWithTheMouse)
     catalogue->scrollToItem(entry);
     w->setGeometry(0, 0, 1000, 700);
     one->Frame()->setGeometry(0, 0, 400, 300);
+    one->Frame()->raise();
     QCoreApplication::processEvents();
 
     QWidget* source = catalogue->viewport();
@@ -737,6 +738,42 @@ TEST_F(LibraryTest, TheWindowMenuKeepsEveryWindowInsideTheArea)
     // The OSSD 1 window ends on top.
     EXPECT_EQ(w->MdiArea->activeSubWindow()->widget(), Window(w, 0x00FF));
     Screenshot(w, QStringLiteral("working_windows"));
+}
+
+// Cascaded windows fill the area less the cascade offset, the top one last: at file open and
+// after "Überlappend" alike.
+TEST_F(WorkingWindowsTest, CascadedWindowsTakeTheAreaLessTheCascadeOffset)
+{
+    ImageBuilder b;
+    b.Device(0, 21, 0, 0x00FF).RecordByte(0, 4, 3).Name(0, 4, "Not-Halt");
+    b.Device(1, 21, 0, 0xFF00).RecordByte(1, 4, 4).Name(1, 4, "Tuer");
+    b.Device(2, 21, 0, 0).RecordByte(2, 4, 5).Name(2, 4, "Frei");
+    const std::string file = root_ / "work.WQ3";
+    b.WriteFile(file);
+    THauptFenster* w = Show();
+    w->resize(1200, 1000);
+    QCoreApplication::processEvents();
+    const auto check = [&](const char* when) {
+        const QRect area = w->MdiArea->viewport()->rect();
+        const QList<QMdiSubWindow*> frames = w->MdiArea->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_EQ(frames.size(), 3) << when;
+        const QPoint step = frames[1]->pos() - frames[0]->pos();
+        EXPECT_GT(step.x(), 0) << when;
+        EXPECT_EQ(step.x(), step.y()) << when;
+        for (int i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i]->pos(), QPoint(i * step.x(), i * step.y())) << when << " " << i;
+            EXPECT_EQ(frames[i]->size(), area.size() - QSize(2 * step.x(), 2 * step.y())) << when << " " << i;
+        }
+        EXPECT_EQ(frames.last()->widget(), Window(w, 0x00FF)) << when << ": the OSSD 1 window on top";
+    };
+    ASSERT_TRUE(w->OpenConfigurationFile(QString::fromStdString(file), false));
+    QCoreApplication::processEvents();
+    check("at file open");
+    w->MdiArea->subWindowList().first()->resize(200, 150);
+    w->Item(QStringLiteral("WindowCascadeItem"))->trigger();
+    QCoreApplication::processEvents();
+    check("after cascade");
+    Screenshot(w, QStringLiteral("cascaded_windows"));
 }
 
 }  // namespace
