@@ -65,6 +65,7 @@ TWorkingWindowForm* THauptFenster::CreateWorkingWindow(const QString& name, std:
     QMdiSubWindow* frame = MdiArea->addSubWindow(form);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(form->windowTitle());
+    connect(frame, &QWidget::windowTitleChanged, this, &THauptFenster::FillWindowMenu);
     frame->show();
     form->setFocus();
     return form;
@@ -339,6 +340,7 @@ void THauptFenster::RaiseWindowsInOrder()
         (*it)->Frame()->raise();
     if (!forms.isEmpty())
         MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(forms.first()->Frame()));
+    FillWindowMenu();
 }
 
 bool THauptFenster::RestoreIfAllMinimized()

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -738,6 +739,61 @@ TEST_F(LibraryTest, TheWindowMenuKeepsEveryWindowInsideTheArea)
     // The OSSD 1 window ends on top.
     EXPECT_EQ(w->MdiArea->activeSubWindow()->widget(), Window(w, 0x00FF));
     Screenshot(w, QStringLiteral("working_windows"));
+}
+
+// The Window menu lists every working window by its caption and checks the one on top, also
+// when read without being opened (as a screen reader does) and while another window has the
+// focus.
+TEST_F(WorkingWindowsTest, TheWindowMenuListsEveryWindowAndChecksTheActiveOne)
+{
+    ImageBuilder b;
+    b.Device(0, 21, 0, 0x00FF).RecordByte(0, 4, 3).Name(0, 4, "Not-Halt");
+    b.Device(1, 21, 0, 0xFF00).RecordByte(1, 4, 4).Name(1, 4, "Tuer");
+    THauptFenster* w = Open(b);
+    ASSERT_EQ(w->FindDefaultWindow(), nullptr);
+    const auto entries = [&] {
+        QList<QAction*> list;
+        for (QAction* a : w->WindowMenu->actions())
+            if (a->isCheckable() && !a->objectName().startsWith(QLatin1String("Window")))
+                list << a;
+        return list;
+    };
+    const auto check = [&](const char* when, QWidget* top) {
+        const QList<QAction*> list = entries();
+        const QList<QMdiSubWindow*> frames = w->MdiArea->subWindowList();
+        ASSERT_EQ(list.size(), frames.size()) << when;
+        int checked = 0;
+        for (int i = 0; i < list.size(); ++i) {
+            EXPECT_TRUE(list[i]->text().endsWith(frames[i]->windowTitle())) << when << " " << i;
+            EXPECT_FALSE(frames[i]->windowTitle().trimmed().isEmpty()) << when << " " << i;
+            if (list[i]->isChecked()) {
+                ++checked;
+                EXPECT_EQ(frames[i]->widget(), top) << when;
+            }
+        }
+        EXPECT_EQ(checked, 1) << when;
+    };
+    w->Item(QStringLiteral("WindowNewItem"))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_NE(w->FindDefaultWindow(), nullptr);
+    check("after a new window", w->FindDefaultWindow());
+    w->Item(QStringLiteral("WindowCascadeItem"))->trigger();
+    QCoreApplication::processEvents();
+    check("after cascade", Window(w, 0x00FF));
+    // Another window chosen from the list is the checked one next time.
+    entries()[1]->trigger();
+    check("after choosing from the list", w->MdiArea->subWindowList()[1]->widget());
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w->Item(QStringLiteral("WindowCascadeItem"))->trigger();
+    QCoreApplication::processEvents();
+    check("while another window has the focus", Window(w, 0x00FF));
+    emit w->WindowMenu->aboutToShow();
+    check("opened", Window(w, 0x00FF));
+    Screenshot(w, QStringLiteral("window_menu"));
 }
 
 // Cascaded windows fill the area less the cascade offset, the top one last: at file open and
