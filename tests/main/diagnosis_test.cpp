@@ -304,6 +304,35 @@ TEST_P(Diagnosis, TreeViewShowsTheStateImages)
     EXPECT_TRUE(root->icon(0).isNull());
 }
 
+// The middle status panel holds the monitor's status line only while the last query found
+// one: not after the monitor went into protective operation, not after it fell silent.
+TEST_P(Diagnosis, TheStatusPanelShowsWhatTheLastQueryFound)
+{
+    QMenu* menu = window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"));
+    QLabel* panel = window_->StatusPanels[1];
+    const auto query = [&] {
+        window_->MonitorMenuClick(menu->menuAction());
+        QCoreApplication::processEvents();
+        return panel->text();
+    };
+    sim_.SetState(sim::MonitorState::Configuration);
+    const QString line = query();
+    ASSERT_FALSE(line.isEmpty());
+    EXPECT_TRUE(Item("ReadItem")->isEnabled());
+
+    sim_.SetState(sim::MonitorState::Protective);
+    EXPECT_NE(query(), line) << "protective operation";
+    EXPECT_TRUE(Item("DiagnoseItem")->isEnabled());
+
+    sim_.SetState(sim::MonitorState::Configuration);
+    EXPECT_EQ(query(), line);
+    sim::FaultSettings silent;
+    silent.silence_after_lines = 0;
+    sim_.SetFaults(silent);
+    EXPECT_NE(query(), line) << "silent monitor";
+    EXPECT_EQ(window_->StatusPanels[2]->text(), window_->Translator.Text(QStringLiteral("ERROR_006")));
+}
+
 // A recent file whose stored CRC is the monitor's, but whose slave tables are rebuilt on load
 // into another CRC: opened once, then the question which configuration to show.
 TEST_P(Diagnosis, AFileFoundByCrcIsOpenedOncePerStart)
