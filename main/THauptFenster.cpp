@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
@@ -34,6 +35,7 @@
 #include <map>
 
 #include "Asitools.h"
+#include "ConfigurationPrintHooks.h"
 #include "Database.h"
 #include "Folders.h"
 #include "Form.h"
@@ -368,6 +370,19 @@ bool THauptFenster::event(QEvent* e)
         default:
             return QMainWindow::event(e);
     }
+}
+
+QPrinter& THauptFenster::Printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+void THauptFenster::FilePrintSetup()
+{
+    if (SetUpPrinter)
+        SetUpPrinter(Printer(), this);
 }
 
 void THauptFenster::FillWindowMenu()

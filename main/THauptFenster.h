@@ -33,6 +33,7 @@ class QFileDialog;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QPrinter;
 class QScrollArea;
 class QSplitter;
 class QStatusBar;
@@ -226,6 +227,10 @@ public:
     void FileNew();
     // The active working window's diagram on paper.
     void FilePrint();
+    // The page setup of the printer below; the printouts after it use what was chosen.
+    void FilePrintSetup();
+    // The printer of every printout, made at the first use.
+    QPrinter& Printer();
     void EditCopy();
     void EditPaste();
     void EditMove();
@@ -521,6 +526,7 @@ private:
     void TakeMonitorConfiguration();
     QAction* DiagnoseItem() const { return Item(QStringLiteral("DiagnoseItem")); }
 
+    std::unique_ptr<QPrinter> printer_;
     bool monitorWired_ = false;
     // This diagnosis start has opened a recent file found by the monitor's CRC.
     bool fileByCrcOpened_ = false;

@@ -292,7 +292,7 @@ void TWorkingWindowForm::PopupPrintClick()
 {
     if (!HauptFenster || !Configuration || !Nodara)
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = HauptFenster->Printer();
     if (!ChoosePrinter || !ChoosePrinter(printer, this))
         return;
     PrintDiagram(printer);

@@ -1,6 +1,10 @@
 // The main window's tool-bar commands on its working windows, through the real diagram
-// control: the zoom buttons act on the active window by the steps of Ctrl + wheel.
+// control: the zoom buttons act on the active window by the steps of Ctrl + wheel; the printer
+// set up from the File menu serves the printouts after it.
+#include <QAction>
 #include <QApplication>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -11,7 +15,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ConfigurationPrintHooks.h"
 #include "ImageBuilder.h"
 #include "MainWindowFixture.h"
 #include "TTesk.h"
@@ -93,6 +100,44 @@ TEST_F(WindowCommands, ZoomButtonsStepTheActiveWindowLikeCtrlWheel)
     QTest::mouseClick(in, Qt::LeftButton);
     EXPECT_EQ(one->GetZoomNumerator(), 150);
     EXPECT_EQ(two->GetZoomNumerator(), 125);
+}
+
+// The setup chosen once (landscape, A5) reaches the text printout, the diagram and the
+// protocol printed after it.
+TEST_F(WindowCommands, ThePrinterSetUpServesTheNextPrintouts)
+{
+    THauptFenster* w = OpenTwoCircuits();
+    QAction* setup = w->Item(QStringLiteral("FilePrintSetupItem"));
+    ASSERT_NE(setup, nullptr);
+    EXPECT_TRUE(setup->isEnabled());
+    int asked = 0;
+    SetUpPrinter = [&](QPrinter& printer, QWidget*) {
+        ++asked;
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageSize(QPageSize(QPageSize::A5));
+        return true;
+    };
+    setup->trigger();
+    EXPECT_EQ(asked, 1);
+
+    std::vector<std::pair<QPageLayout::Orientation, QPageSize::PageSizeId>> seen;
+    ChoosePrinter = [&](QPrinter& printer, QWidget*) {
+        seen.emplace_back(printer.pageLayout().orientation(), printer.pageLayout().pageSize().id());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(root_ / ("print" + std::to_string(seen.size()) + ".pdf")));
+        return true;
+    };
+    w->Item(QStringLiteral("FilePrintTextItem"))->trigger();
+    w->FindWorkingWindow(0x00FF, false)->PopupPrintClick();
+    ASSERT_TRUE(w->MonitorEntries.printProtocol);
+    w->MonitorEntries.printProtocol(QStringLiteral("Protokoll"), {QStringLiteral("IDENT: \"x\"")});
+    ChoosePrinter = {};
+    SetUpPrinter = {};
+    ASSERT_EQ(seen.size(), 3u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, QPageLayout::Landscape) << i;
+        EXPECT_EQ(seen[i].second, QPageSize::A5) << i;
+    }
 }
 
 }  // namespace
