@@ -793,7 +793,12 @@ TEST_F(WorkingWindowsTest, TheWindowMenuListsEveryWindowAndChecksTheActiveOne)
     check("while another window has the focus", Window(w, 0x00FF));
     emit w->WindowMenu->aboutToShow();
     check("opened", Window(w, 0x00FF));
-    Screenshot(w, QStringLiteral("window_menu"));
+    if (!qEnvironmentVariableIsEmpty("VISTEL_SCREENSHOT_DIR")) {
+        w->WindowMenu->popup(w->mapToGlobal(QPoint(250, 30)));
+        QCoreApplication::processEvents();
+        Screenshot(w->WindowMenu, QStringLiteral("window_menu"));
+        w->WindowMenu->hide();
+    }
 }
 
 // Cascaded windows fill the area less the cascade offset, the top one last: at file open and
