@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -32,11 +33,19 @@ bool DialogChoice(QPrinter& printer, QWidget* owner)
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool PageSetupChoice(QPrinter& printer, QWidget* owner)
+{
+    QPageSetupDialog dialog(&printer, owner);
+    dialog.setObjectName(QStringLiteral("PrintSetupDialog"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
 QPointer<TAnzeigeDlg> AnzeigeDlg;
 
 }  // namespace
 
 std::function<bool(QPrinter& printer, QWidget* owner)> ChoosePrinter = DialogChoice;
+std::function<bool(QPrinter& printer, QWidget* owner)> SetUpPrinter = PageSetupChoice;
 
 PrintSources MainWindowPrintSources(THauptFenster& w)
 {
@@ -83,9 +92,8 @@ void FilePrintText(THauptFenster& w)
 {
     if (!w.ConfigLoaded || !w.Configuration)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    if (!w.CurrentFileName.isEmpty())
-        printer.setDocName(QFileInfo(w.CurrentFileName).completeBaseName());
+    QPrinter& printer = w.Printer();
+    printer.setDocName(w.CurrentFileName.isEmpty() ? QString() : QFileInfo(w.CurrentFileName).completeBaseName());
     if (!ChoosePrinter || !ChoosePrinter(printer, &w))
         return;
     PrintConfigurationText(w, printer);
@@ -152,7 +160,7 @@ void ConnectProtocolWindows(THauptFenster& w)
         };
     if (!entries.printProtocol)
         entries.printProtocol = [&w](const QString& title, const QStringList& lines) {
-            QPrinter printer(QPrinter::HighResolution);
+            QPrinter& printer = w.Printer();
             if (!ChoosePrinter || !ChoosePrinter(printer, &w))
                 return false;
             return PrintProtocolText(w, printer, title, lines);
@@ -166,6 +174,10 @@ void ConnectProtocolWindows(THauptFenster& w)
             text->setEnabled(graphic->isEnabled());
             QObject::connect(graphic, &QAction::changed, text, [text, graphic] { text->setEnabled(graphic->isEnabled()); });
         }
+    }
+    if (QAction* item = w.Item(QStringLiteral("FilePrintSetupItem"))) {
+        QObject::connect(item, &QAction::triggered, &w, [&w] { w.FilePrintSetup(); });
+        item->setEnabled(true);
     }
     if (QAction* item = w.Item(QStringLiteral("ExtrasAnzeigeItem"))) {
         QObject::connect(item, &QAction::triggered, &w, [&w] { ExtrasAnzeigeItemClick(w); });

@@ -24,6 +24,9 @@ bool PrintProtocolText(THauptFenster& window, QPrinter& printer, const QString& 
 // Asks for the printer; where none is installed the dialog prints to a PDF file. Tests put
 // their own choice here.
 extern std::function<bool(QPrinter& printer, QWidget* owner)> ChoosePrinter;
+// File > "Druckereinrichtung...": the page setup of the printer that every printout uses; true
+// when the user took it. Tests put their own choice here.
+extern std::function<bool(QPrinter& printer, QWidget* owner)> SetUpPrinter;
 
 // File > "Konfiguration als Text ...": the print dialog, then the printout.
 void FilePrintText(THauptFenster& window);

@@ -68,6 +68,8 @@ void THauptFenster::SetDiagnosisMode(bool on)
     QAction* docked = Item(QStringLiteral("WindowDockedViewItem"));
     const bool libraryFloats = DeviceLibrary && DeviceLibrary->isWindow();
     if (on) {
+        if (!reopeningByCrc_)
+            fileByCrcOpened_ = false;
         DiagnoseAnzeige->start();
         Panel1->hide();
         if (libraryFloats)
@@ -176,10 +178,17 @@ void THauptFenster::DiagnoseAnzeigeTimer()
                 std::vector<std::string> files;
                 for (const QString& file : RecentFiles)
                     files.push_back(Path(file));
-                const std::string match = OASiKonfiguration::FindFileByCrc(&files, crc, layout1);
+                // A file whose CRC changes when it is loaded (its slave tables are rebuilt)
+                // would be found again on every tick: it gets one chance per start.
+                const std::string match =
+                    fileByCrcOpened_ ? std::string() : OASiKonfiguration::FindFileByCrc(&files, crc, layout1);
                 if (!match.empty()) {
-                    if (OpenConfigurationFile(FromPath(match), false))
+                    fileByCrcOpened_ = true;
+                    if (OpenConfigurationFile(FromPath(match), false)) {
+                        reopeningByCrc_ = true;
                         SetDiagnosisMode(true);
+                        reopeningByCrc_ = false;
+                    }
                     return;
                 }
                 const vistel::ui::MessageButtons buttons =

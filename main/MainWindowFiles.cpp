@@ -437,4 +437,14 @@ void THauptFenster::LoadDeviceBitmaps()
     }
     const QImage andSymbol = load(QStringLiteral("AND.bmp"));
     ImageListe.Add(andSymbol.isNull() ? unknown : andSymbol);
+    // The diagnosis states by border class; state image 0 is none. A missing symbol is blank.
+    StateImageList.Clear();
+    for (int stateClass = 0; stateClass < kStateClasses; ++stateClass) {
+        QImage state = load(QString::asprintf("STATE_%d.bmp", stateClass));
+        if (state.isNull()) {
+            state = QImage(StateImageList.Width(), StateImageList.Height(), QImage::Format_RGB32);
+            state.fill(Qt::white);
+        }
+        StateImageList.Add(state);
+    }
 }

@@ -316,7 +316,9 @@ void THauptFenster::CreateMenus()
                               QStringLiteral("Bausteinbibliothek andocken"));
     docked->setCheckable(true);
     docked->setChecked(true);
+    // The list follows the windows, so that it is right however the menu is read.
     connect(WindowMenu, &QMenu::aboutToShow, this, &THauptFenster::FillWindowMenu);
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, &THauptFenster::FillWindowMenu);
 
     QMenu* help = addMenu(nullptr, "HelpMenu", QStringLiteral("&Hilfe"));
     AddItem(help, "HelpContentsItem", QStringLiteral("&Hilfethemen ..."), QStringLiteral("Hilfethemen anzeigen"));

@@ -274,6 +274,10 @@ void THauptFenster::MonitorMenuClick(QAction* sender)
             result = Configuration->QueryStatus(0, true, true);
         else
             result = QueryStatusSwitchingLink(false);
+        // Only an answer in configuration mode brings a status line; any other result leaves
+        // none that is still true. Queued behind the query's own text, which must not win.
+        if (result != asi::LinkOk)
+            SetStatusText(1, {});
 
         for (const char* name : kMonitorItems)
             Item(QLatin1String(name))->setEnabled(false);

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QLayout>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -64,6 +65,7 @@ TWorkingWindowForm* THauptFenster::CreateWorkingWindow(const QString& name, std:
     QMdiSubWindow* frame = MdiArea->addSubWindow(form);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowTitle(form->windowTitle());
+    connect(frame, &QWidget::windowTitleChanged, this, &THauptFenster::FillWindowMenu);
     frame->show();
     form->setFocus();
     return form;
@@ -338,6 +340,7 @@ void THauptFenster::RaiseWindowsInOrder()
         (*it)->Frame()->raise();
     if (!forms.isEmpty())
         MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(forms.first()->Frame()));
+    FillWindowMenu();
 }
 
 bool THauptFenster::RestoreIfAllMinimized()
@@ -354,11 +357,7 @@ void THauptFenster::ArrangeWindows()
 {
     if (!MdiArea)
         return;
-    if (ArrangeMode == 0) {
-        MdiArea->cascadeSubWindows();
-        return;
-    }
-    // Qt tiles one way only: "one above the other" and "side by side" are laid out here.
+    // Top window first.
     QList<QMdiSubWindow*> frames;
     for (QMdiSubWindow* frame : MdiArea->subWindowList(QMdiArea::StackingOrder))
         if (frame->isVisible() && !frame->isMinimized())
@@ -367,6 +366,22 @@ void THauptFenster::ArrangeWindows()
         return;
     const QRect area = MdiArea->viewport()->rect();
     const int n = static_cast<int>(frames.size());
+    if (ArrangeMode == 0) {
+        // Each window one title bar further right and down, the top one last; all as large
+        // as the area leaves them. Past half the area's height the cascade starts again.
+        const int step = std::max(1, frames.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr,
+                                                                           frames.first()));
+        const int perRun = std::max(1, std::min(n, area.height() / 2 / step + 1));
+        const QSize size = area.size() - QSize((perRun - 1) * step, (perRun - 1) * step);
+        for (int i = 0; i < n; ++i) {
+            QMdiSubWindow* frame = frames[n - 1 - i];
+            const int k = (i + perRun - n % perRun) % perRun;
+            frame->showNormal();
+            frame->setGeometry(QRect(QPoint(k * step, k * step), size));
+        }
+        return;
+    }
+    // Qt tiles one way only: "one above the other" and "side by side" are laid out here.
     for (int i = 0; i < n; ++i) {
         QRect r;
         if (ArrangeMode == 1)
@@ -428,6 +443,14 @@ void THauptFenster::WindowTileVertical()
 
 void THauptFenster::WindowArrange() { ArrangeWindows(); }
 
+void THauptFenster::WindowZoomButtonClick(bool out)
+{
+    // The current window is the active one also while the tool bar has the focus.
+    QMdiSubWindow* frame = MdiArea ? MdiArea->currentSubWindow() : nullptr;
+    if (auto* form = frame ? qobject_cast<TWorkingWindowForm*>(frame->widget()) : nullptr)
+        form->ZoomStep(out);
+}
+
 void THauptFenster::WindowDockedViewClick()
 {
     QAction* item = Item(QStringLiteral("WindowDockedViewItem"));
@@ -473,6 +496,9 @@ void THauptFenster::ConnectWindowCommands()
                 connect(button, &QToolButton::clicked, this, c.handler);
             }
     }
+    for (const bool out : {false, true})
+        if (QToolButton* button = Button(QLatin1String(out ? "ZoomOutButton" : "ZoomInButton")))
+            connect(button, &QToolButton::clicked, this, [this, out] { WindowZoomButtonClick(out); });
     // The diagnosis display of every working window.
     if (!MonitorEntries.diagnosisLook)
         MonitorEntries.diagnosisLook = [this](bool on) {

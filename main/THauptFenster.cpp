@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
@@ -34,6 +35,7 @@
 #include <map>
 
 #include "Asitools.h"
+#include "ConfigurationPrintHooks.h"
 #include "Database.h"
 #include "Folders.h"
 #include "Form.h"
@@ -362,6 +364,7 @@ bool THauptFenster::event(QEvent* e)
                     b->setEnabled(any);
             MonitorMenuClick(Item(QStringLiteral("DiagnoseItem")));
             UpdateEditCommands();
+            FillWindowMenu();
             return true;
         }
         default:
@@ -369,16 +372,36 @@ bool THauptFenster::event(QEvent* e)
     }
 }
 
+QPrinter& THauptFenster::Printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+void THauptFenster::FilePrintSetup()
+{
+    if (SetUpPrinter)
+        SetUpPrinter(Printer(), this);
+}
+
 void THauptFenster::FillWindowMenu()
 {
     for (QAction* a : WindowMenu->actions())
         if (a->property("windowListEntry").toBool()) {
+            // Choosing an entry refills the list while that entry is still signalling.
             WindowMenu->removeAction(a);
-            delete a;
+            a->deleteLater();
         }
     const QList<QMdiSubWindow*> windows = MdiArea->subWindowList();
     if (windows.isEmpty())
         return;
+    // While another top-level window has the focus no child is "active": the one on top is.
+    QMdiSubWindow* active = MdiArea->activeSubWindow();
+    if (!active)
+        for (QMdiSubWindow* frame : MdiArea->subWindowList(QMdiArea::StackingOrder))
+            if (frame->isVisible() && !frame->isMinimized())
+                active = frame;
     QAction* separator = WindowMenu->addSeparator();
     separator->setProperty("windowListEntry", true);
     int n = 0;
@@ -386,8 +409,11 @@ void THauptFenster::FillWindowMenu()
         QAction* a = WindowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(w->windowTitle()));
         a->setProperty("windowListEntry", true);
         a->setCheckable(true);
-        a->setChecked(w == MdiArea->activeSubWindow());
-        connect(a, &QAction::triggered, this, [this, w] { MdiArea->setActiveSubWindow(w); });
+        a->setChecked(w == active);
+        connect(a, &QAction::triggered, this, [this, frame = QPointer<QMdiSubWindow>(w)] {
+            if (frame)
+                MdiArea->setActiveSubWindow(frame);
+        });
     }
 }
 

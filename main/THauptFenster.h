@@ -33,6 +33,7 @@ class QFileDialog;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QPrinter;
 class QScrollArea;
 class QSplitter;
 class QStatusBar;
@@ -167,6 +168,8 @@ public:
     QString OemId;
 
     static constexpr int kMaxRecentFiles = 8;
+    // Entries of StateImageList: the border classes of the diagnosis states.
+    static constexpr int kStateClasses = 5;
     static constexpr int kMaxLanguageItems = 16;
 
     // --- Operations -----------------------------------------------------------------------
@@ -224,6 +227,10 @@ public:
     void FileNew();
     // The active working window's diagram on paper.
     void FilePrint();
+    // The page setup of the printer below; the printouts after it use what was chosen.
+    void FilePrintSetup();
+    // The printer of every printout, made at the first use.
+    QPrinter& Printer();
     void EditCopy();
     void EditPaste();
     void EditMove();
@@ -374,6 +381,8 @@ public:
     void WindowTileHorizontal();
     void WindowTileVertical();
     void WindowArrange();
+    // The active working window zooms one step in, or out.
+    void WindowZoomButtonClick(bool out);
     void WindowDockedViewClick();
     void ConnectWindowCommands();
     // The model's device-table hooks.
@@ -517,7 +526,11 @@ private:
     void TakeMonitorConfiguration();
     QAction* DiagnoseItem() const { return Item(QStringLiteral("DiagnoseItem")); }
 
+    std::unique_ptr<QPrinter> printer_;
     bool monitorWired_ = false;
+    // This diagnosis start has opened a recent file found by the monitor's CRC.
+    bool fileByCrcOpened_ = false;
+    bool reopeningByCrc_ = false;  // the diagnosis restarts on the file it opened
     std::unique_ptr<vistel::ui::MessageBox> linkLostDialog_;
     // Posted at construction: the menus exist once the event loop runs.
     bool monitorWiringPosted_ = (QMetaObject::invokeMethod(this, [this] { ConnectMonitorCommands(); },

@@ -290,24 +290,6 @@ void TWorkingWindowForm::SetViewMode(int mode)
     RebuildTree();
 }
 
-void TWorkingWindowForm::SetStateImages(bool on)
-{
-    QTreeWidgetItem* root = Root();
-    if (!root || on)
-        return;
-    vistel::ui::SetImageIndex(root, -1);
-    root->setIcon(0, QIcon());
-    // The nodes show their symbols alone again.
-    for (QTreeWidgetItemIterator it(TV_OSSD); *it; ++it) {
-        if (!(*it)->data(0, Qt::UserRole + 5).isValid())
-            continue;
-        (*it)->setData(0, Qt::UserRole + 5, QVariant());
-        const QImage picture = *it != root && HauptFenster ? HauptFenster->KonfigImageList.Image(vistel::ui::ImageIndex(*it))
-                                                            : QImage();
-        (*it)->setIcon(0, picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
-    }
-}
-
 // ----------------------------------------------------------------------------------------
 // Slot flags
 

@@ -116,7 +116,10 @@ public:
     void SetViewMode(int mode);
     void SetCtrlDown(bool flag) { CtrlDown = flag; }
     void SetShiftDown(bool flag) { ShiftDown = flag; }
+    // While on, every node shows its diagnosis state image in front of its symbol.
     void SetStateImages(bool on);
+    // The node's icon from its image index and, with state images on, its state class.
+    void RefreshNodeIcon(QTreeWidgetItem* node) const;
     // The MDI frame that carries this form; none before the main window placed it.
     QWidget* Frame() const;
 
@@ -283,6 +286,7 @@ private:
     std::unordered_map<std::int32_t, OTreeNodeData*> userValues_;
     std::int32_t nextUserValue_ = 1;
     bool linkCreateSeen_ = false;
+    bool stateImages_ = false;
     bool shown_ = false;
     bool closingForGood_ = false;
 };

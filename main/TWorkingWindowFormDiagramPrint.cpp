@@ -26,8 +26,6 @@ constexpr std::int32_t kGrey = 0x808080;
 constexpr std::int32_t kWhite = 0xFFFFFF;
 constexpr std::int32_t kDiagnosisBack = 0xC0C0C0;
 constexpr int kStateNone = 96;
-// The border class a tree node shows while diagnosis runs (-1 none).
-constexpr int kStateClassRole = Qt::UserRole + 5;
 
 int Level(const QTreeWidgetItem* node)
 {
@@ -44,25 +42,6 @@ QString WithoutFirstAmpersand(QString text)
     if (const qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0)
         text.remove(at, 1);
     return text;
-}
-
-// The node's symbol with the state image of its class in front.
-QIcon StateIcon(const QTreeWidgetItem* node, int stateClass)
-{
-    if (!HauptFenster)
-        return {};
-    const QImage symbol = HauptFenster->KonfigImageList.Image(vistel::ui::ImageIndex(node));
-    const QImage state = HauptFenster->StateImageList.Image(stateClass);
-    if (state.isNull())
-        return symbol.isNull() ? QIcon() : QIcon(QPixmap::fromImage(symbol));
-    QImage both(state.width() + symbol.width(), std::max(state.height(), symbol.height()), QImage::Format_ARGB32);
-    both.fill(Qt::transparent);
-    QPainter p(&both);
-    p.drawImage(0, 0, state);
-    if (!symbol.isNull())
-        p.drawImage(state.width(), 0, symbol);
-    p.end();
-    return QIcon(QPixmap::fromImage(both));
 }
 
 }  // namespace
@@ -219,56 +198,6 @@ void TWorkingWindowForm::ShowDiagnosis()
     }
 }
 
-void TWorkingWindowForm::ShowTreeDiagnosis()
-{
-    OASiKonfiguration& model = *Configuration;
-    QTreeWidgetItem* root = Root();
-    if (!root || !HauptFenster)
-        return;
-    const auto show = [](QTreeWidgetItem* node, int state) {
-        const QVariant current = node->data(0, kStateClassRole);
-        const int currentClass = current.isValid() ? current.toInt() : -1;
-        const int stateClass =
-            THauptFenster::DiagnosisStateToBorderClass(THauptFenster::NormalizeDiagnosisState(state, currentClass));
-        if (stateClass != currentClass) {
-            node->setData(0, kStateClassRole, stateClass);
-            node->setIcon(0, StateIcon(node, stateClass));
-        }
-    };
-    const int tag = TV_OSSD->property("Tag").toInt();
-    for (QTreeWidgetItemIterator it(TV_OSSD); *it; ++it) {
-        QTreeWidgetItem* node = *it;
-        if (node == root) {
-            if (tag != 1 && tag != 2)
-                continue;
-            int a = kStateNone, b = kStateNone, c = kStateNone;
-            model.GetOssdState(tag - 1, a, b, c);
-            show(node, c);
-            if (DatenDlg) {
-                int first = 0, second = 0;
-                DatenDlg->SplitStateImage(vistel::ui::ImageIndex(root), first, second);
-                const int ca =
-                    THauptFenster::DiagnosisStateToBorderClass(THauptFenster::NormalizeDiagnosisState(a, first));
-                const int cb =
-                    THauptFenster::DiagnosisStateToBorderClass(THauptFenster::NormalizeDiagnosisState(b, second));
-                const int image = DatenDlg->GetStateImage(ca, cb);
-                if (image != vistel::ui::ImageIndex(root)) {
-                    vistel::ui::SetImageIndex(root, image);
-                    root->setData(0, Qt::UserRole + 2, image);
-                }
-            }
-            continue;
-        }
-        const OTreeNodeData* data = PayloadOf(node);
-        if (!data || data->Placeholder || !data->Record)
-            continue;
-        const int type = data->Record->Type();
-        if ((type == 1 || type == 59) && Level(node) == 1 && OssdMask != 0 && !IsUserBlockWindow())
-            continue;
-        show(node, type == 200 ? model.GetSignalState((*data->Record)[1]) : model.GetDeviceState(data->Record));
-    }
-}
-
 // ----------------------------------------------------------------------------------------
 // Printing
 
@@ -363,7 +292,7 @@ void TWorkingWindowForm::PopupPrintClick()
 {
     if (!HauptFenster || !Configuration || !Nodara)
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = HauptFenster->Printer();
     if (!ChoosePrinter || !ChoosePrinter(printer, this))
         return;
     PrintDiagram(printer);

@@ -3,6 +3,7 @@
 #include "TWorkingWindowForm.h"
 
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
@@ -19,6 +20,10 @@ namespace {
 
 // The input position a node stands for under its parent block (-1 for none).
 constexpr int kPositionRole = Qt::UserRole + 3;
+// The diagnosis border class a node shows as its state image (none: no state image).
+constexpr int kStateClassRole = Qt::UserRole + 5;
+constexpr int kStateClassNone = 1;
+constexpr int kStateNone = 96;
 constexpr int kInputBytes[6] = {8, 9, 12, 13, 14, 15};
 
 int Level(const QTreeWidgetItem* node)
@@ -195,7 +200,7 @@ QTreeWidgetItem* TWorkingWindowForm::AddTreeNode(QTreeWidgetItem* parent, Device
             else
                 w.TV_OSSD->addTopLevelItem(node);
             if (placeholder || !record || !name) {
-                vistel::ui::SetImageIndex(node, -1);
+                SetImage(node, -1);
                 return node;
             }
             OASiKonfiguration* model = w.Configuration;
@@ -246,12 +251,11 @@ QTreeWidgetItem* TWorkingWindowForm::AddTreeNode(QTreeWidgetItem* parent, Device
             }
         }
 
-        static void SetImage(QTreeWidgetItem* node, int index)
+        void SetImage(QTreeWidgetItem* node, int index) const
         {
             vistel::ui::SetImageIndex(node, index);
             node->setData(0, Qt::UserRole + 2, index);  // the selected image equals the image
-            const QImage picture = HauptFenster ? HauptFenster->KonfigImageList.Image(index) : QImage();
-            node->setIcon(0, picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+            w.RefreshNodeIcon(node);
         }
 
         void AddInputs(QTreeWidgetItem* node, DeviceRecord* record)
@@ -448,4 +452,110 @@ void TWorkingWindowForm::PopupDeleteAllDevicesClick()
 {
     DeleteAllDevices();
     SetOssdMask(0);
+}
+
+// ----------------------------------------------------------------------------------------
+// State images
+
+void TWorkingWindowForm::SetStateImages(bool on)
+{
+    stateImages_ = on;
+    QTreeWidgetItem* root = Root();
+    if (!root)
+        return;
+    const int symbolWidth = HauptFenster ? HauptFenster->KonfigImageList.Width() : 48;
+    const int stateWidth = HauptFenster ? HauptFenster->StateImageList.Width() : 24;
+    TV_OSSD->setIconSize(QSize(symbolWidth + (on ? stateWidth : 0), 24));
+    for (QTreeWidgetItemIterator it(TV_OSSD); *it; ++it)
+        (*it)->setData(0, kStateClassRole, QVariant());
+    // The root starts as "no state" beside a pair of "no state" symbols.
+    const int pair = on && DatenDlg ? DatenDlg->GetStateImage(kStateClassNone, kStateClassNone) : -1;
+    vistel::ui::SetImageIndex(root, pair);
+    root->setData(0, Qt::UserRole + 2, pair);
+    if (on)
+        root->setData(0, kStateClassRole, kStateClassNone);
+    for (QTreeWidgetItemIterator it(TV_OSSD); *it; ++it)
+        RefreshNodeIcon(*it);
+}
+
+void TWorkingWindowForm::RefreshNodeIcon(QTreeWidgetItem* node) const
+{
+    if (!node)
+        return;
+    if (!HauptFenster) {
+        node->setIcon(0, QIcon());
+        return;
+    }
+    const QImage symbol = HauptFenster->KonfigImageList.Image(vistel::ui::ImageIndex(node));
+    if (!stateImages_) {
+        node->setIcon(0, symbol.isNull() ? QIcon() : QIcon(QPixmap::fromImage(symbol)));
+        return;
+    }
+    // State image in front, symbol behind it; nodes without either keep the columns aligned.
+    const ImageList& states = HauptFenster->StateImageList;
+    const QVariant stateClass = node->data(0, kStateClassRole);
+    const QImage state = stateClass.isValid() ? states.Image(stateClass.toInt()) : QImage();
+    QImage both(states.Width() + HauptFenster->KonfigImageList.Width(),
+                std::max(states.Height(), HauptFenster->KonfigImageList.Height()), QImage::Format_ARGB32);
+    both.fill(Qt::transparent);
+    QPainter p(&both);
+    if (!state.isNull())
+        p.drawImage(0, 0, state);
+    if (!symbol.isNull())
+        p.drawImage(states.Width(), 0, symbol);
+    p.end();
+    node->setIcon(0, QIcon(QPixmap::fromImage(both)));
+}
+
+void TWorkingWindowForm::ShowTreeDiagnosis()
+{
+    QTreeWidgetItem* root = Root();
+    if (!root || !Configuration)
+        return;
+    OASiKonfiguration& model = *Configuration;
+    const auto classOf = [](int state, int currentClass) {
+        return THauptFenster::DiagnosisStateToBorderClass(THauptFenster::NormalizeDiagnosisState(state, currentClass));
+    };
+    // True when the node's class changed.
+    const auto setClass = [&](QTreeWidgetItem* node, int state) {
+        const QVariant current = node->data(0, kStateClassRole);
+        const int currentClass = current.isValid() ? current.toInt() : -1;
+        const int stateClass = classOf(state, currentClass);
+        if (stateClass == currentClass)
+            return false;
+        node->setData(0, kStateClassRole, stateClass);
+        return true;
+    };
+    const int tag = TV_OSSD->property("Tag").toInt();
+    for (QTreeWidgetItemIterator it(TV_OSSD); *it; ++it) {
+        QTreeWidgetItem* node = *it;
+        if (node == root) {
+            if (tag != 1 && tag != 2)
+                continue;
+            int a = kStateNone, b = kStateNone, c = kStateNone;
+            model.GetOssdState(tag - 1, a, b, c);
+            bool changed = setClass(root, c);
+            if (DatenDlg) {
+                int first = 0, second = 0;
+                DatenDlg->SplitStateImage(vistel::ui::ImageIndex(root), first, second);
+                const int pair = DatenDlg->GetStateImage(classOf(a, first), classOf(b, second));
+                if (pair != vistel::ui::ImageIndex(root)) {
+                    vistel::ui::SetImageIndex(root, pair);
+                    root->setData(0, Qt::UserRole + 2, pair);
+                    changed = true;
+                }
+            }
+            if (changed)
+                RefreshNodeIcon(root);
+            continue;
+        }
+        const OTreeNodeData* data = PayloadOf(node);
+        if (!data || data->Placeholder || !data->Record)
+            continue;
+        const int type = data->Record->Type();
+        if ((type == 1 || type == 59) && Level(node) == 1 && OssdMask != 0 && !IsUserBlockWindow())
+            continue;
+        if (setClass(node, type == 200 ? model.GetSignalState((*data->Record)[1]) : model.GetDeviceState(data->Record)))
+            RefreshNodeIcon(node);
+    }
 }

@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,9 @@
 #include "OASiKonfiguration.h"
 #include "ProgramFolder.h"
 #include "QuietMainWindow.h"
+#include "TDatenDlg.h"
 #include "THauptFenster.h"
+#include "TWorkingWindowForm.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +56,9 @@ protected:
         sim_.SetDialect(Adapter() ? sim::Dialect::Adapter : sim::Dialect::Text);
         sim_.SetStreamInterval(std::chrono::milliseconds(20));
         program_folder::LayOutOnPort(root_, kPort, sim_.DevicePath(), Adapter());
+        // The symbols of the build, state symbols included.
+        fs::create_directories(root_ / "prefix/share/vistel3");
+        fs::create_directory_symlink(VISTEL_BUILT_BITMAPS, root_ / "prefix/share/vistel3/BITMAPS");
         vistel::ui::SetMessageHook([this](const vistel::ui::MessageRecord& m) {
             messages_.push_back(m.text);
             return int(vistel::ui::mrOk);
@@ -59,7 +66,11 @@ protected:
         window_ = program_folder::Start(root_);
         ASSERT_TRUE(window_);
         ASSERT_TRUE(ShowQuiet(window_));
-        window_->MonitorEntries.showDiagnosisAll = [this] { ++shown_; };
+        window_->MonitorEntries.showDiagnosisAll = [this, show = window_->MonitorEntries.showDiagnosisAll] {
+            ++shown_;
+            if (show)
+                show();
+        };
 
         // The configuration in the monitor is the one loaded: its CRC heads the status block.
         const std::string file = root_ / "plant.WQ3";
@@ -217,6 +228,134 @@ TEST_P(Diagnosis, TheLibraryWindowIsAwayWhileTheDiagnosisRuns)
         EXPECT_TRUE(library->isVisible()) << floating;
         EXPECT_TRUE(docked->isEnabled()) << floating;
     }
+}
+
+// An image as it looks on a white tree; none looks like a blank symbol.
+QImage OnWhite(const QImage& image)
+{
+    QImage flat(image.isNull() ? QSize(48, 24) : image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(0, 0, image);
+    return flat;
+}
+
+// Whether a tree node shows `state` in front of `symbol`, each at its full size.
+testing::AssertionResult Shows(const QTreeWidgetItem* node, const QImage& state, const QImage& symbol)
+{
+    const QImage icon = OnWhite(node->icon(0).pixmap(QSize(72, 24)).toImage());
+    if (icon.size() != QSize(72, 24))
+        return testing::AssertionFailure() << "icon of " << icon.width() << " x " << icon.height();
+    if (icon.copy(0, 0, 24, 24) != OnWhite(state))
+        return testing::AssertionFailure() << "another state image";
+    if (icon.copy(24, 0, 48, 24) != OnWhite(symbol))
+        return testing::AssertionFailure() << "another symbol";
+    return testing::AssertionSuccess();
+}
+
+// In tree view every block shows the state image of its class, and the OSSD window's root
+// the class of the circuit's third code beside the pair of its first two.
+TEST_P(Diagnosis, TreeViewShowsTheStateImages)
+{
+    Block(0x09, 0x40);  // OSSD 1 codes (8, 0, none); the first block red
+    StartFromTheMenu();
+    ASSERT_TRUE(RunUntil([&] { return shown_ > 1 && Model().GetDeviceState(Model().GetDevice(0)) == 0x40; }));
+
+    // Class 0 shows nothing; classes 1 to 4 are four different symbols, each pair of 1 to 3
+    // combined into one picture of its own.
+    const ImageList& states = window_->StateImageList;
+    ASSERT_EQ(states.Count(), 5);
+    QList<QImage> seen;
+    for (int c = 1; c <= 4; ++c) {
+        ASSERT_EQ(states.Image(c).size(), QSize(24, 24)) << c;
+        EXPECT_FALSE(seen.contains(states.Image(c))) << c;
+        seen << states.Image(c);
+    }
+    seen.clear();
+    for (int first = 1; first <= 3; ++first)
+        for (int second = 1; second <= 3; ++second) {
+            const QImage pair = window_->KonfigImageList.Image(DatenDlg->GetStateImage(first, second));
+            ASSERT_EQ(pair.size(), QSize(48, 24)) << first << second;
+            EXPECT_FALSE(seen.contains(pair)) << first << second;
+            seen << pair;
+        }
+
+    TWorkingWindowForm* form = window_->FindWorkingWindow(0x00FF, false);
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(form->ShowsDiagram());
+    QTreeWidgetItem* root = form->Root();
+    ASSERT_NE(root, nullptr);
+    QTreeWidgetItem* block = root->child(0);
+    ASSERT_EQ(PayloadOf(block)->Record, Model().GetDevice(0));
+    const auto symbol = [&](const QTreeWidgetItem* node) {
+        return window_->KonfigImageList.Image(vistel::ui::ImageIndex(node));
+    };
+    EXPECT_TRUE(Shows(block, states.Image(4), symbol(block)));
+    // The first code (8) blinks between grey and yellow, the second (0) is green.
+    const int pair = vistel::ui::ImageIndex(root);
+    EXPECT_TRUE(pair == DatenDlg->GetStateImage(1, 2) || pair == DatenDlg->GetStateImage(3, 2)) << pair;
+    EXPECT_TRUE(Shows(root, states.Image(1), symbol(root)));
+    const QString folder = qEnvironmentVariable("VISTEL_DIAGNOSIS_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window_->grab().save(folder + QStringLiteral("/diagnosis-tree-%1.png").arg(Adapter() ? "adapter" : "direct"));
+
+    // Off: the symbols alone again, the root without a picture.
+    Item("DiagnoseItem")->trigger();
+    EXPECT_EQ(OnWhite(block->icon(0).pixmap(QSize(72, 24)).toImage()), OnWhite(symbol(block)));
+    EXPECT_TRUE(root->icon(0).isNull());
+}
+
+// The middle status panel holds the monitor's status line only while the last query found
+// one: not after the monitor went into protective operation, not after it fell silent.
+TEST_P(Diagnosis, TheStatusPanelShowsWhatTheLastQueryFound)
+{
+    QMenu* menu = window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"));
+    QLabel* panel = window_->StatusPanels[1];
+    const auto query = [&] {
+        window_->MonitorMenuClick(menu->menuAction());
+        QCoreApplication::processEvents();
+        return panel->text();
+    };
+    sim_.SetState(sim::MonitorState::Configuration);
+    const QString line = query();
+    ASSERT_FALSE(line.isEmpty());
+    EXPECT_TRUE(Item("ReadItem")->isEnabled());
+
+    sim_.SetState(sim::MonitorState::Protective);
+    EXPECT_NE(query(), line) << "protective operation";
+    EXPECT_TRUE(Item("DiagnoseItem")->isEnabled());
+
+    sim_.SetState(sim::MonitorState::Configuration);
+    EXPECT_EQ(query(), line);
+    sim::FaultSettings silent;
+    silent.silence_after_lines = 0;
+    sim_.SetFaults(silent);
+    EXPECT_NE(query(), line) << "silent monitor";
+    EXPECT_EQ(window_->StatusPanels[2]->text(), window_->Translator.Text(QStringLiteral("ERROR_006")));
+}
+
+// A recent file whose stored CRC is the monitor's, but whose slave tables are rebuilt on load
+// into another CRC: opened once, then the question which configuration to show.
+TEST_P(Diagnosis, AFileFoundByCrcIsOpenedOncePerStart)
+{
+    const std::string stale = root_ / "stale.WQ3";
+    ImageBuilder().Devices(3).WriteFile(stale);
+    ASSERT_TRUE(window_->OpenConfigurationFile(QString::fromStdString(stale), false));
+    ASSERT_TRUE(window_->OpenConfigurationFile(QString::fromStdString(root_ / "plant.WQ3"), false));
+    crc_ = OASiKonfiguration::GetFileCrc(stale, false);
+    ASSERT_NE(crc_, Model().GetImageCrc(false));
+    Block(0x09, 0x07);
+
+    const QString question = window_->Translator.Text(QStringLiteral("ERROR_013"));
+    vistel::ui::SetMessageHook([&](const vistel::ui::MessageRecord& m) {
+        messages_.push_back(m.text);
+        return int(vistel::ui::mrCancel);
+    });
+    StartFromTheMenu();
+    ASSERT_TRUE(RunUntil([&] { return !messages_.empty(); }, 5000));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], question);
+    EXPECT_FALSE(window_->DiagnoseAnzeige->isActive()) << "Cancel leaves the diagnosis off";
+    EXPECT_TRUE(window_->CurrentFileName.endsWith(QStringLiteral("stale.WQ3")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, Diagnosis, testing::Values(LinkKind::Direct, LinkKind::Adapter), KindName);

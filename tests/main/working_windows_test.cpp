@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -578,6 +579,7 @@ TEST_F(DropTest, DraggingFromTheCatalogueWithTheMouse)
     catalogue->scrollToItem(entry);
     w->setGeometry(0, 0, 1000, 700);
     one->Frame()->setGeometry(0, 0, 400, 300);
+    one->Frame()->raise();
     QCoreApplication::processEvents();
 
     QWidget* source = catalogue->viewport();
@@ -737,6 +739,102 @@ TEST_F(LibraryTest, TheWindowMenuKeepsEveryWindowInsideTheArea)
     // The OSSD 1 window ends on top.
     EXPECT_EQ(w->MdiArea->activeSubWindow()->widget(), Window(w, 0x00FF));
     Screenshot(w, QStringLiteral("working_windows"));
+}
+
+// The Window menu lists every working window by its caption and checks the one on top, also
+// when read without being opened (as a screen reader does) and while another window has the
+// focus.
+TEST_F(WorkingWindowsTest, TheWindowMenuListsEveryWindowAndChecksTheActiveOne)
+{
+    ImageBuilder b;
+    b.Device(0, 21, 0, 0x00FF).RecordByte(0, 4, 3).Name(0, 4, "Not-Halt");
+    b.Device(1, 21, 0, 0xFF00).RecordByte(1, 4, 4).Name(1, 4, "Tuer");
+    THauptFenster* w = Open(b);
+    ASSERT_EQ(w->FindDefaultWindow(), nullptr);
+    const auto entries = [&] {
+        QList<QAction*> list;
+        for (QAction* a : w->WindowMenu->actions())
+            if (a->isCheckable() && !a->objectName().startsWith(QLatin1String("Window")))
+                list << a;
+        return list;
+    };
+    const auto check = [&](const char* when, QWidget* top) {
+        const QList<QAction*> list = entries();
+        const QList<QMdiSubWindow*> frames = w->MdiArea->subWindowList();
+        ASSERT_EQ(list.size(), frames.size()) << when;
+        int checked = 0;
+        for (int i = 0; i < list.size(); ++i) {
+            EXPECT_TRUE(list[i]->text().endsWith(frames[i]->windowTitle())) << when << " " << i;
+            EXPECT_FALSE(frames[i]->windowTitle().trimmed().isEmpty()) << when << " " << i;
+            if (list[i]->isChecked()) {
+                ++checked;
+                EXPECT_EQ(frames[i]->widget(), top) << when;
+            }
+        }
+        EXPECT_EQ(checked, 1) << when;
+    };
+    w->Item(QStringLiteral("WindowNewItem"))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_NE(w->FindDefaultWindow(), nullptr);
+    check("after a new window", w->FindDefaultWindow());
+    w->Item(QStringLiteral("WindowCascadeItem"))->trigger();
+    QCoreApplication::processEvents();
+    check("after cascade", Window(w, 0x00FF));
+    // Another window chosen from the list is the checked one next time.
+    entries()[1]->trigger();
+    check("after choosing from the list", w->MdiArea->subWindowList()[1]->widget());
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w->Item(QStringLiteral("WindowCascadeItem"))->trigger();
+    QCoreApplication::processEvents();
+    check("while another window has the focus", Window(w, 0x00FF));
+    emit w->WindowMenu->aboutToShow();
+    check("opened", Window(w, 0x00FF));
+    if (!qEnvironmentVariableIsEmpty("VISTEL_SCREENSHOT_DIR")) {
+        w->WindowMenu->popup(w->mapToGlobal(QPoint(250, 30)));
+        QCoreApplication::processEvents();
+        Screenshot(w->WindowMenu, QStringLiteral("window_menu"));
+        w->WindowMenu->hide();
+    }
+}
+
+// Cascaded windows fill the area less the cascade offset, the top one last: at file open and
+// after "Überlappend" alike.
+TEST_F(WorkingWindowsTest, CascadedWindowsTakeTheAreaLessTheCascadeOffset)
+{
+    ImageBuilder b;
+    b.Device(0, 21, 0, 0x00FF).RecordByte(0, 4, 3).Name(0, 4, "Not-Halt");
+    b.Device(1, 21, 0, 0xFF00).RecordByte(1, 4, 4).Name(1, 4, "Tuer");
+    b.Device(2, 21, 0, 0).RecordByte(2, 4, 5).Name(2, 4, "Frei");
+    const std::string file = root_ / "work.WQ3";
+    b.WriteFile(file);
+    THauptFenster* w = Show();
+    w->resize(1200, 1000);
+    QCoreApplication::processEvents();
+    const auto check = [&](const char* when) {
+        const QRect area = w->MdiArea->viewport()->rect();
+        const QList<QMdiSubWindow*> frames = w->MdiArea->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_EQ(frames.size(), 3) << when;
+        const QPoint step = frames[1]->pos() - frames[0]->pos();
+        EXPECT_GT(step.x(), 0) << when;
+        EXPECT_EQ(step.x(), step.y()) << when;
+        for (int i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i]->pos(), QPoint(i * step.x(), i * step.y())) << when << " " << i;
+            EXPECT_EQ(frames[i]->size(), area.size() - QSize(2 * step.x(), 2 * step.y())) << when << " " << i;
+        }
+        EXPECT_EQ(frames.last()->widget(), Window(w, 0x00FF)) << when << ": the OSSD 1 window on top";
+    };
+    ASSERT_TRUE(w->OpenConfigurationFile(QString::fromStdString(file), false));
+    QCoreApplication::processEvents();
+    check("at file open");
+    w->MdiArea->subWindowList().first()->resize(200, 150);
+    w->Item(QStringLiteral("WindowCascadeItem"))->trigger();
+    QCoreApplication::processEvents();
+    check("after cascade");
+    Screenshot(w, QStringLiteral("cascaded_windows"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPolygon>
 
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace symbols {
@@ -544,6 +545,23 @@ QImage DrawNamed(const QString& name)
     return Paint([](QPainter& p) {
         Box(p, QRect(3, 3, 17, 17), kRed);
         Text(p, QRect(3, 3, 18, 18), QStringLiteral("?"), 13, kRed);
+    });
+}
+
+QImage DrawState(int stateClass)
+{
+    // A lamp per class: no state grey, ok green, warning yellow, off red; class 0 stays blank.
+    static const QColor lamps[] = {Qt::white, kGrey, kGreen, kYellow, kRed};
+    if (stateClass <= 0 || stateClass >= int(std::size(lamps)))
+        return Blank();
+    const QColor lamp = lamps[stateClass];
+    return Paint([&](QPainter& p) {
+        p.setPen(QPen(kBlack, 1));
+        p.setBrush(lamp);
+        p.drawEllipse(QRect(4, 4, 15, 15));
+        p.setPen(Qt::NoPen);
+        p.setBrush(lamp.lighter(160));
+        p.drawEllipse(QRect(8, 7, 5, 4));
     });
 }
 

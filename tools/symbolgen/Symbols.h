@@ -13,5 +13,9 @@ QImage Draw(int number);
 QImage Variant(const QImage& symbol, char variant);
 // The other bitmaps: "ICON_ASI" (the AS-i output), "AND", "UNBEKANNT" (unknown symbol).
 QImage DrawNamed(const QString& name);
+// The diagnosis state symbols by border class: 0 none (blank), 1 no state, 2 ok, 3 warning,
+// 4 switched off.
+inline constexpr int kStateClasses = 5;
+QImage DrawState(int stateClass);
 
 }  // namespace symbols

@@ -73,6 +73,8 @@ int main(int argc, char** argv)
     }
     for (const char* name : {"ICON_ASI", "AND", "UNBEKANNT"})
         ok = Save(symbols::DrawNamed(QString::fromLatin1(name)), folder, QString::fromLatin1(name) + ".bmp") && ok;
+    for (int c = 0; c < symbols::kStateClasses; ++c)
+        ok = Save(symbols::DrawState(c), folder, QString::asprintf("STATE_%d.bmp", c)) && ok;
     // The tool-bar glyphs keep their transparent ground.
     for (const QString& name : toolglyphs::Names()) {
         const QString file = toolglyphs::FileName(name);
