@@ -198,7 +198,8 @@ std::unique_ptr<vistel::db::Database> THauptFenster::PrepareStart()
     ::ProgramFolder = FromPath(vistel::folders::ProgramFolder(program));
     if (!CreateFolders(Path(UserDataFolder)))
         EndStart(QStringLiteral("Could not create directory"), UserDataFolder);
-    vistel::registry::SetRegistryFolder(Path(CommonDataFolder));
+    // The registry is written when the control is registered: run-time state, not common data.
+    vistel::registry::SetRegistryFolder(StateFolder(program));
     PrepareSettingsFile(Path(UserDataFolder + QLatin1String(kSettingsFile)),
                         Path(CommonDataFolder + QLatin1String(kSettingsFile)), program);
     return OpenLanguageDatabase(CommonDataFolder);

@@ -8,6 +8,7 @@ vistel_build_packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   fonts-dejavu-core
   clang libclang-rt-14-dev
+  lintian
 )
 
 vistel_missing_packages() {

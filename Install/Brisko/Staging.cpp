@@ -309,11 +309,15 @@ Folders FindFolders()
     const std::string prefix = ParentFolder(binFolder.substr(0, binFolder.size() - 1));
     if (prefix.empty())
         return folders;
-    folders.program = prefix + "share/vistel3/";
+    // State belongs in /var, not in /usr, which may be read-only.
+    constexpr std::string_view usr = "/usr/";
+    const bool underUsr = prefix.size() >= usr.size() && prefix.compare(prefix.size() - usr.size(), usr.size(), usr) == 0;
+    folders.program = (underUsr ? prefix.substr(0, prefix.size() - usr.size() + 1) : prefix) + "var/lib/vistel3/";
+    folders.shipped = prefix + "share/vistel3/";
     if (const char* dir = std::getenv("VISTEL_COMMON_DATA_DIR"); dir != nullptr && *dir != '\0')
         folders.commonData = dir[0] == '/' ? WithSlash(dir) : std::string();
     else
-        folders.commonData = prefix + "share/";
+        folders.commonData = folders.program;
     return folders;
 }
 
@@ -348,11 +352,15 @@ bool SetAside(const Folders& folders)
     }
 
     Fd program = OpenFolder(folders.program);
-    if (!program.valid())
+    Fd shipped = OpenFolder(folders.shipped);
+    if (!program.valid() && !shipped.valid())
         return false;
     for (int i = 0; i < kFileCount; ++i) {
         std::string sourceName, targetName;
-        Fd sourceDir = OpenParentIgnoringCase(program.get(), kStagingNames[i], sourceName);
+        Fd sourceDir = program.valid() ? OpenParentIgnoringCase(program.get(), kStagingNames[i], sourceName) : Fd();
+        struct stat st {};
+        if (shipped.valid() && (!sourceDir.valid() || (::fstatat(sourceDir.get(), sourceName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)))
+            sourceDir = OpenParentIgnoringCase(shipped.get(), kStagingNames[i], sourceName);
         Fd targetDir = OpenParentExact(staging.get(), kStagingNames[i], targetName);
         if (!sourceDir.valid() || !targetDir.valid())
             return false;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <strings.h>
 #include <system_error>
 
@@ -75,6 +76,17 @@ std::string ProgramFolder(const std::string& executablePath)
 {
     const std::string prefix = InstallPrefix(executablePath);
     return prefix.empty() ? std::string() : prefix + "share/vistel3/";
+}
+
+std::string StateFolder(const std::string& executablePath)
+{
+    const std::string prefix = InstallPrefix(executablePath);
+    if (prefix.empty())
+        return {};
+    constexpr std::string_view usr = "/usr/";
+    const bool underUsr = prefix.size() >= usr.size() && prefix.compare(prefix.size() - usr.size(), usr.size(), usr) == 0;
+    const std::string root = underUsr ? prefix.substr(0, prefix.size() - usr.size() + 1) : prefix;
+    return root + "var/lib/vistel3/";
 }
 
 bool CreateFolders(const std::string& folder)

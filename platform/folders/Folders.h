@@ -32,6 +32,12 @@ std::string UserDataBase();
 // Bitmaps, help, manuals, user icons and DEFAULT.ASI: <prefix>/share/vistel3/.
 std::string ProgramFolder(const std::string& executablePath);
 
+// What an installation writes at run time (the registry files, the staging folder, the
+// files the staging tool puts in place): /var/lib/vistel3/ for a program under /usr, else
+// <root>/var/lib/vistel3/ for <root>/usr/, else <prefix>/var/lib/vistel3/, so a build tree
+// keeps its own.
+std::string StateFolder(const std::string& executablePath);
+
 // Creates the folder and its missing parents. False when that fails or something other
 // than a folder is in the way.
 bool CreateFolders(const std::string& folder);

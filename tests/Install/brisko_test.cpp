@@ -1,6 +1,6 @@
 // The staging tool run as a program from a temporary installation: <root>/usr/sbin/Brisko
-// with its program folder <root>/usr/share/vistel3/ and its staging folder
-// <root>/usr/share/VISTEL.INSTALL.TEMP.
+// with the package's files in <root>/usr/share/vistel3/, its program folder (the state
+// folder) <root>/var/lib/vistel3/ and its staging folder <root>/var/lib/vistel3/VISTEL.INSTALL.TEMP.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -73,12 +73,13 @@ protected:
         fs::create_directories(root / "usr/sbin");
         fs::copy_file(BRISKO_PROGRAM, root / "usr/sbin/Brisko");
         fs::permissions(root / "usr/sbin/Brisko", fs::perms::owner_all);
-        program = root / "usr/share/vistel3";
-        staging = root / "usr/share/VISTEL.INSTALL.TEMP";
+        shipped = root / "usr/share/vistel3";
+        program = root / "var/lib/vistel3";
+        staging = program / "VISTEL.INSTALL.TEMP";
         // The shipped copies at the names the tool sets aside, the bitmap folder in the
         // program's spelling, and fixture manuals.
-        Write(program / "background.bmp", "new background");
-        Write(program / "info.bmp", "new info");
+        Write(shipped / "background.bmp", "new background");
+        Write(shipped / "info.bmp", "new info");
         Write(program / "BITMAPS/BackGround.BMP", "old background");
         Write(program / "BITMAPS/ICON_0001.bmp", "symbol");
         for (const char* language : kManualLanguages)
@@ -102,7 +103,7 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     }
 
-    fs::path root, program, staging;
+    fs::path root, shipped, program, staging;
     QProcessEnvironment env;
 };
 
@@ -132,6 +133,14 @@ TEST_F(Brisko, SetsTheNineFilesAsideInAFreshPrivateFolder)
     ASSERT_EQ(::lstat(staging.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+TEST_F(Brisko, AFileInTheStateFolderWinsOverTheShippedOne)
+{
+    Write(program / "info.bmp", "info of this site");
+    ASSERT_EQ(Run({"/TmpFolder"}), 0);
+    EXPECT_EQ(Read(staging / "info.bmp"), "info of this site");
+    EXPECT_EQ(Read(staging / "background.bmp"), "new background");
 }
 
 TEST_F(Brisko, SettingAsideStopsAtTheFirstMissingFile)
@@ -215,7 +224,7 @@ TEST_F(Brisko, UninstallDeletesTheInstalledFilesOnlyAndAlwaysSucceeds)
         EXPECT_FALSE(fs::exists(program / Manual(language)));
         EXPECT_TRUE(fs::is_directory(program / "Manuals" / language));
     }
-    EXPECT_TRUE(fs::exists(program / "background.bmp"));
+    EXPECT_TRUE(fs::exists(shipped / "background.bmp"));
     EXPECT_EQ(Run({"/Uninstall"}), 0);  // already gone
 }
 

@@ -1,7 +1,7 @@
 // tesk-regsvr [-u] [LIBRARY]: loads a control library (by default the installed diagram
 // control) and calls its register (or, with -u, unregister) function, as an installer's
-// registration would. The registration goes to the registry of the installation's common
-// data folder unless $VISTEL_REGISTRY_DIR names another. Exit code 0 on success.
+// registration would. The registration goes to the registry in the installation's state
+// folder unless $VISTEL_REGISTRY_DIR names another. Exit code 0 on success.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -48,12 +48,11 @@ int main(int argc, char** argv)
     }
     const char* dir = std::getenv("VISTEL_REGISTRY_DIR");
     if (!dir || !*dir) {
-        const std::string common = vistel::folders::CommonDataBase(exe);
-        if (common.empty()) {
-            std::fprintf(stderr, "tesk-regsvr: the common data folder cannot be determined\n");
+        const std::string folder = vistel::folders::StateFolder(exe);
+        if (folder.empty()) {
+            std::fprintf(stderr, "tesk-regsvr: the state folder cannot be determined\n");
             return 1;
         }
-        const std::string folder = common + vistel::folders::kVendorSubfolder;
         if (!vistel::folders::CreateFolders(folder)) {
             std::fprintf(stderr, "tesk-regsvr: cannot create %s\n", folder.c_str());
             return 1;

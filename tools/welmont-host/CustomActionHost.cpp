@@ -37,8 +37,11 @@ std::string DefaultLibrary()
     if (n <= 0)
         return "libWelmont.so";
     std::string path(link, static_cast<std::size_t>(n));
-    path.erase(path.rfind('/'));                 // <prefix>/bin
-    path.erase(path.rfind('/') + 1);             // <prefix>/
+    path.erase(path.rfind('/') + 1);             // installed: the library lies beside the host
+    if (::access((path + "libWelmont.so").c_str(), R_OK) == 0)
+        return path + "libWelmont.so";
+    path.erase(path.size() - 1);
+    path.erase(path.rfind('/') + 1);             // a build tree: <build>/bin/ and <build>/lib/
     return path + "lib/libWelmont.so";
 }
 

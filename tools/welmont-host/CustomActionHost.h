@@ -14,7 +14,7 @@ std::optional<unsigned> RunCustomAction(const std::string& library, const std::s
                                         const std::map<std::string, std::string>& properties,
                                         std::string* error = nullptr);
 
-// libWelmont.so in <prefix>/lib/ beside <prefix>/bin/ of this program.
+// libWelmont.so beside this program, else in <prefix>/lib/ beside its <prefix>/bin/.
 std::string DefaultLibrary();
 
 }  // namespace welmont_host

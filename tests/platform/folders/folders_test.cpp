@@ -49,20 +49,30 @@ TEST(FoldersTest, DataFoldersFollowTheExecutable)
         const char* prefix;
         const char* common;
         const char* program;
+        const char* state;
     } cases[] = {
-        {"/tmp/b-main/bin/Vistel3", "/tmp/b-main/", "/tmp/b-main/share/", "/tmp/b-main/share/vistel3/"},
-        {"/usr/bin/Vistel3", "/usr/", "/usr/share/", "/usr/share/vistel3/"},
-        {"/opt/kalmoor/bin/Vistel3", "/opt/kalmoor/", "/opt/kalmoor/share/", "/opt/kalmoor/share/vistel3/"},
-        {"Vistel3", "", "", ""},
-        {"", "", "", ""},
+        {"/tmp/b-main/bin/Vistel3", "/tmp/b-main/", "/tmp/b-main/share/", "/tmp/b-main/share/vistel3/",
+         "/tmp/b-main/var/lib/vistel3/"},
+        {"/usr/bin/Vistel3", "/usr/", "/usr/share/", "/usr/share/vistel3/", "/var/lib/vistel3/"},
+        {"/usr/sbin/Brisko", "/usr/", "/usr/share/", "/usr/share/vistel3/", "/var/lib/vistel3/"},
+        {"/tmp/root/usr/bin/Vistel3", "/tmp/root/usr/", "/tmp/root/usr/share/", "/tmp/root/usr/share/vistel3/",
+         "/tmp/root/var/lib/vistel3/"},
+        {"/usr/local/bin/Vistel3", "/usr/local/", "/usr/local/share/", "/usr/local/share/vistel3/",
+         "/usr/local/var/lib/vistel3/"},
+        {"/opt/kalmoor/bin/Vistel3", "/opt/kalmoor/", "/opt/kalmoor/share/", "/opt/kalmoor/share/vistel3/",
+         "/opt/kalmoor/var/lib/vistel3/"},
+        {"Vistel3", "", "", "", ""},
+        {"", "", "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exe);
         EXPECT_EQ(InstallPrefix(c.exe), c.prefix);
         EXPECT_EQ(CommonDataBase(c.exe), c.common);
         EXPECT_EQ(ProgramFolder(c.exe), c.program);
+        EXPECT_EQ(StateFolder(c.exe), c.state);
     }
     EnvScope set("VISTEL_COMMON_DATA_DIR", "/srv/common");
+    EXPECT_EQ(StateFolder("/usr/bin/Vistel3"), "/var/lib/vistel3/") << "run-time state is not common data";
     EXPECT_EQ(CommonDataBase("/usr/bin/Vistel3"), "/srv/common/");
     EXPECT_EQ(ProgramFolder("/usr/bin/Vistel3"), "/usr/share/vistel3/") << "the program folder has no override";
 }
