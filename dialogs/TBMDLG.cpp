@@ -24,7 +24,9 @@
 #include "AddressGroup.h"
 #include "AddressSelection.h"
 #include "Controls.h"
+#include "ConfigurationImage.h"
 #include "Cp1252.h"
+#include "Language.h"
 #include "DialogHost.h"
 #include "Form.h"
 
@@ -517,7 +519,7 @@ void TBMDLG::FormShow()
     loadedTitleBytes_ = model.GetTitle();
     loadedTitle_ = FromCp1252(loadedTitleBytes_);
     M_TITEL->setText(loadedTitle_);
-    LB_DOWNLOAD_TIME->setText(QString::fromStdString(model.GetDownloadTimeText()));
+    LB_DOWNLOAD_TIME->setText(DownloadTimeText(GlobalTranslator, model.Image().data() + image::kDownloadTime));
     LB_CODE->setText(QString::fromStdString(model.GetMonitorCrcText()));
     BMDLG_RG_MODUS->SetItemIndex(model.GetOutputMode());
     BMDLG_RG_MODUS->setEnabled(!FromDeviceDialog);

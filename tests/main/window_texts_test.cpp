@@ -11,6 +11,10 @@
 
 #include "MainWindowFixture.h"
 #include "OASiKonfiguration.h"
+#include "TBMDLG.h"
+#include "TFreigabeDlg.h"
+#include "TInfoDialog.h"
+#include "WindowWalk.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +26,25 @@ protected:
     {
         Registry(std::string("\"LangId\"=\"") + language + "\"\n");
         return Show();
+    }
+
+    // Runs `open`, which shows a modal window, and returns the German texts that every
+    // window on the screen then shows besides the main window; the modal window is closed.
+    QStringList GermanWhileOpen(THauptFenster* w, const std::function<void()>& open)
+    {
+        const QSet<QString> german = window_walk::GermanOnlyTexts(VISTEL_LANGUAGE_DATABASE);
+        EXPECT_FALSE(german.isEmpty());
+        QStringList found;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != w && top->isVisible())
+                    for (const QString& text : window_walk::GermanTextsOf(top, german))
+                        found << top->objectName() + QStringLiteral(": ") + text;
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        open();
+        return found;
     }
 };
 
@@ -36,6 +59,39 @@ TEST_F(WindowTextsTest, TheMainWindowShowsTheTitleInTheImagesCodePage)
     w->UpdateTitle();
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral(" - [") + kTitle + QLatin1Char(']')))
         << w->windowTitle().toStdString();
+}
+
+TEST_F(WindowTextsTest, WindowsInEnglishShowNoGermanText)
+{
+    THauptFenster* w = ShowIn("EN");
+    ASSERT_EQ(w->Translator.LanguageCode(), QStringLiteral("EN"));
+    // 29 February 2024, 13:05.
+    for (const auto& [offset, value] : std::vector<std::pair<int, int>>{{4, 20}, {5, 24}, {6, 2}, {7, 29}, {8, 13}, {9, 5}})
+        w->Configuration->Image()[offset] = static_cast<std::uint8_t>(value);
+    const struct {
+        const char* window;
+        std::function<void()> open;
+    } cases[] = {
+        {"about box", [w] { w->HelpAbout(); }},
+        {"release with its protocol", [w] {
+             QString name, password;
+             ExecuteFreigabeDlg(w, {QStringLiteral("IDENT: \"x\"")}, name, password);
+         }},
+        {"bus information", [w] {
+             CreateBusInfoDialog(w);
+             BMDLG->Execute(w->Configuration.get(), false, false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        const QStringList german = GermanWhileOpen(w, c.open);
+        EXPECT_TRUE(german.isEmpty()) << german.join(QLatin1Char('|')).toStdString();
+    }
+    ASSERT_NE(BMDLG, nullptr);
+    EXPECT_EQ(BMDLG->LB_DOWNLOAD_TIME->text(), QStringLiteral("29.February 2024  /  13:05"));
+    EXPECT_TRUE(InfoDialog()->INFO_Memo1->toPlainText().contains(QStringLiteral(VISTEL_PROGRAM_VERSION)));
+    EXPECT_EQ(InfoDialog()->windowTitle(), w->Translator.Text(QStringLiteral("InfoDialog")));
+    DestroyBusInfoDialog();
 }
 
 }  // namespace
