@@ -28,6 +28,7 @@
 #include "Controls.h"
 #include "ConfigurationImage.h"
 #include "Cp1252.h"
+#include "TextKey.h"
 #include "Language.h"
 #include "DialogHost.h"
 #include "Form.h"
@@ -281,8 +282,10 @@ void TBMDLG::BuildBusPage()
             box->setAutoFillBackground(true);
             box->installEventFilter(this);
         }
-        connect(line.safe, &QCheckBox::clicked, this, [this, a] { CheckClick(a, true); });
-        connect(line.standard, &QCheckBox::clicked, this, [this, a] { CheckClick(a, false); });
+        // Any way of ticking counts, the accessibility action as well as the mouse; the
+        // guard keeps out what the dialog sets itself.
+        connect(line.safe, &QCheckBox::toggled, this, [this, a] { CheckClick(a, true); });
+        connect(line.standard, &QCheckBox::toggled, this, [this, a] { CheckClick(a, false); });
     }
     slaves->addWidget(ScrollBox, 1);
     auto* buttons = new QHBoxLayout;
@@ -726,6 +729,12 @@ void TBMDLG::CB_VERSIONClick()
 
 void TBMDLG::TS_BUSShow()
 {
+    // Each box says its address and its column, in the language of the column heads.
+    const QString format = DialogText(TextKey("BUS_ADDRESS_BOX"));
+    for (int a = 1; a <= 31; ++a)
+        for (auto [box, head] : {std::pair{Grid[a].safe, LB_NOTUSED_SC}, std::pair{Grid[a].standard, LB_NOTUSED_NTC}})
+            box->setAccessibleName(QString(format).replace(QStringLiteral("%1"), QString::number(a))
+                                       .replace(QStringLiteral("%2"), head->text()));
     guard_ = true;
     for (int a = 1; a <= 31; ++a) {
         const bmdlg::GridRow row = bmdlg::RowOf(Copy, a);

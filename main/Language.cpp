@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "Accessibility.h"
 #include "Database.h"
 #include "Form.h"
 #include "LanguageDatabase.h"
@@ -90,6 +91,7 @@ Translate::Translate(const vistel::db::Database& database) : database_(database)
         if (!database_.HasTable(table))
             EndStart(QStringLiteral("Could not open File:  ") + QLatin1String(table), QStringLiteral(" "));
     if (QCoreApplication::instance()) {
+        vistel::ui::InstallAccessibleNames();
         showTranslator_ = std::make_unique<ShowTranslator>(*this);
         QCoreApplication::instance()->installEventFilter(showTranslator_.get());
     }
@@ -381,6 +383,8 @@ void Translate::TranslateForm(QObject* form)
     for (QObject* child : form->findChildren<QObject*>()) children << child;
     for (const QPointer<QObject>& child : children)
         if (child) TranslateComponent(child);
+    // Names for a screen reader follow the texts just set.
+    if (form->isWidgetType()) vistel::ui::NameControls(static_cast<QWidget*>(form));
 }
 
 void Translate::DefaultTranslateAll()
