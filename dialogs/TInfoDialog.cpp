@@ -49,6 +49,7 @@ QPlainTextEdit* NewMemo(QWidget* owner, const char* name, const QString& text)
     memo->setFrameShape(QFrame::NoFrame);
     memo->setPlainText(text);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // a scroll bar would hide the last line
     return memo;
 }
 

@@ -40,8 +40,10 @@ protected:
                 if (top != w && top->isVisible())
                     for (const QString& text : window_walk::GermanTextsOf(top, german))
                         found << top->objectName() + QStringLiteral(": ") + text;
-            if (QWidget* modal = QApplication::activeModalWidget())
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                Screenshot(modal, modal->objectName() + QLatin1Char('_') + w->Translator.LanguageCode());
                 modal->close();
+            }
         });
         open();
         return found;
@@ -93,5 +95,27 @@ TEST_F(WindowTextsTest, WindowsInEnglishShowNoGermanText)
     EXPECT_EQ(InfoDialog()->windowTitle(), w->Translator.Text(QStringLiteral("InfoDialog")));
     DestroyBusInfoDialog();
 }
+
+// With VISTEL_SCREENSHOT_DIR set, pictures of the about box and of the refusal of a sync
+// time not above the stabilisation time, as the message box shows it.
+class WindowPictures : public WindowTextsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowPictures, AboutBoxAndSyncTimeMessage)
+{
+    if (qgetenv("VISTEL_SCREENSHOT_DIR").isEmpty())
+        GTEST_SKIP() << "no folder for the pictures";
+    THauptFenster* w = ShowIn(GetParam());
+    GermanWhileOpen(w, [w] { w->HelpAbout(); });
+    vistel::ui::MessageBox box(w->Translator.Text(QStringLiteral("TEXT_003")) + QStringLiteral("!\n") +
+                                   w->Translator.Text(QStringLiteral("SYNC_NOT_ABOVE_STABILISATION")),
+                               vistel::ui::DialogType::Error, vistel::ui::mbOK, w);
+    w->Translator.TranslateDialog(&box, vistel::ui::DialogType::Error, 0);
+    box.show();
+    QCoreApplication::processEvents();
+    Screenshot(&box, QStringLiteral("sync_message_") + QLatin1String(GetParam()));
+    box.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowPictures, ::testing::Values("DE", "EN"));
 
 }  // namespace
