@@ -1,5 +1,7 @@
 #include "TBMDLG.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +26,10 @@
 #include "AddressGroup.h"
 #include "AddressSelection.h"
 #include "Controls.h"
+#include "ConfigurationImage.h"
 #include "Cp1252.h"
+#include "TextKey.h"
+#include "Language.h"
 #include "DialogHost.h"
 #include "Form.h"
 
@@ -39,12 +44,12 @@ constexpr int kMaxTitle = static_cast<int>(image::kTitleSize) - 1;
 constexpr int kOutputActuator = 3;
 constexpr int kOutputInputSlave = 12;
 constexpr int kFlagAllDevices = 0x04;
-// Grid geometry inside the scroll box.
+// Grid geometry inside the scroll box: rows 15 pixels apart and square boxes, both grown to
+// what the style needs to draw a box whole.
 constexpr int kRowHeight = 15;
 constexpr int kRowTop = 5;
 constexpr int kBoxSize = 13;
 constexpr int kGridWidth = 260;
-constexpr int kGridHeight = 16 * kRowHeight + 2 * kRowTop;
 
 // The tab images of the signal pages: inactive and active.
 QIcon StateIcon(bool active)
@@ -247,10 +252,14 @@ void TBMDLG::BuildBusPage()
     BMDLG_GB_SLAVES = Named(new QGroupBox(QStringLiteral("Adressbelegung"), TS_BUS), "BMDLG_GB_SLAVES");
     auto* slaves = new QVBoxLayout(BMDLG_GB_SLAVES);
     ScrollBox = Named(new QScrollArea(BMDLG_GB_SLAVES), "ScrollBox");
+    const QSize drawn = QCheckBox().sizeHint();
+    const int boxSize = std::max({kBoxSize, drawn.width(), drawn.height()});
+    const int rowHeight = std::max(kRowHeight, boxSize + 2);
+    const int gridHeight = 16 * rowHeight + 2 * kRowTop;
     auto* grid = new QWidget;
-    grid->setFixedSize(kGridWidth, kGridHeight);
+    grid->setFixedSize(kGridWidth, gridHeight);
     ScrollBox->setWidget(grid);
-    ScrollBox->setMinimumSize(kGridWidth + 6, kGridHeight + 6);
+    ScrollBox->setMinimumSize(kGridWidth + 2 * ScrollBox->frameWidth(), gridHeight + 2 * ScrollBox->frameWidth());
     ScrollBox->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     LB_NOTUSED_SC = Named(new QLabel(QStringLiteral("sicher"), grid), "LB_NOTUSED_SC");
@@ -258,23 +267,25 @@ void TBMDLG::BuildBusPage()
     const int half = kGridWidth / 2;
     for (int a = 1; a <= 31; ++a) {
         const int left = half * (a / 16);
-        const int top = (a % 16) * kRowHeight + kRowTop;
+        const int top = (a % 16) * rowHeight + kRowTop;
         GridLine& line = Grid[a];
         line.label = new QLabel(QString::number(a), grid);
         line.label->setObjectName(QStringLiteral("LB_ADDRESS_%1").arg(a));
-        line.label->setGeometry(left + 10, top, 30, kBoxSize);
+        line.label->setGeometry(left + 10, top, 30, boxSize);
         line.safe = new QCheckBox(grid);
         line.safe->setObjectName(QStringLiteral("CB_SAFE_%1").arg(a));
-        line.safe->setGeometry(left + 50, top, kBoxSize, kBoxSize);
+        line.safe->setGeometry(left + 50, top, boxSize, boxSize);
         line.standard = new QCheckBox(grid);
         line.standard->setObjectName(QStringLiteral("CB_STANDARD_%1").arg(a));
-        line.standard->setGeometry(left + 90, top, kBoxSize, kBoxSize);
+        line.standard->setGeometry(left + 90, top, boxSize, boxSize);
         for (QCheckBox* box : {line.safe, line.standard}) {
             box->setAutoFillBackground(true);
             box->installEventFilter(this);
         }
-        connect(line.safe, &QCheckBox::clicked, this, [this, a] { CheckClick(a, true); });
-        connect(line.standard, &QCheckBox::clicked, this, [this, a] { CheckClick(a, false); });
+        // Any way of ticking counts, the accessibility action as well as the mouse; the
+        // guard keeps out what the dialog sets itself.
+        connect(line.safe, &QCheckBox::toggled, this, [this, a] { CheckClick(a, true); });
+        connect(line.standard, &QCheckBox::toggled, this, [this, a] { CheckClick(a, false); });
     }
     slaves->addWidget(ScrollBox, 1);
     auto* buttons = new QHBoxLayout;
@@ -517,7 +528,7 @@ void TBMDLG::FormShow()
     loadedTitleBytes_ = model.GetTitle();
     loadedTitle_ = FromCp1252(loadedTitleBytes_);
     M_TITEL->setText(loadedTitle_);
-    LB_DOWNLOAD_TIME->setText(QString::fromStdString(model.GetDownloadTimeText()));
+    LB_DOWNLOAD_TIME->setText(DownloadTimeText(GlobalTranslator, model.Image().data() + image::kDownloadTime));
     LB_CODE->setText(QString::fromStdString(model.GetMonitorCrcText()));
     BMDLG_RG_MODUS->SetItemIndex(model.GetOutputMode());
     BMDLG_RG_MODUS->setEnabled(!FromDeviceDialog);
@@ -718,6 +729,12 @@ void TBMDLG::CB_VERSIONClick()
 
 void TBMDLG::TS_BUSShow()
 {
+    // Each box says its address and its column, in the language of the column heads.
+    const QString format = DialogText(TextKey("BUS_ADDRESS_BOX"));
+    for (int a = 1; a <= 31; ++a)
+        for (auto [box, head] : {std::pair{Grid[a].safe, LB_NOTUSED_SC}, std::pair{Grid[a].standard, LB_NOTUSED_NTC}})
+            box->setAccessibleName(QString(format).replace(QStringLiteral("%1"), QString::number(a))
+                                       .replace(QStringLiteral("%2"), head->text()));
     guard_ = true;
     for (int a = 1; a <= 31; ++a) {
         const bmdlg::GridRow row = bmdlg::RowOf(Copy, a);

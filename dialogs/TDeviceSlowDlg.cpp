@@ -601,8 +601,7 @@ void TDeviceSlowDlg::Validate()
         return;
     }
     if (ME_PRELLZEIT->isEnabled() && t.sync <= t.stabilisation) {
-        Refuse(QStringLiteral("%1!\n%2").arg(DialogText("TEXT_003"),
-                                            DialogText(kind_ == kTypeFilteredInput ? "ERRNUM_068" : "ERRNUM_032")),
+        Refuse(QStringLiteral("%1!\n%2").arg(DialogText("TEXT_003"), DialogText(TextKey("SYNC_NOT_ABOVE_STABILISATION"))),
                ME_SYNCZEIT);
         return;
     }

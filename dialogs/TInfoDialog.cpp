@@ -49,6 +49,7 @@ QPlainTextEdit* NewMemo(QWidget* owner, const char* name, const QString& text)
     memo->setFrameShape(QFrame::NoFrame);
     memo->setPlainText(text);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);  // a scroll bar would hide the last line
     return memo;
 }
 
@@ -78,9 +79,8 @@ TInfoDialog::TInfoDialog(QWidget* owner) : ModalForm(owner)
     logos->addStretch(1);
     logos->addWidget(FirmenLogo);
 
-    // One text key per line (INFO_Memo1_0 ...); the version line keeps its number.
-    INFO_Memo1 = NewMemo(this, "INFO_Memo1",
-                         QStringLiteral("Konfigurator für AS-i Sicherheitsmonitor\nVersion " VISTEL_PROGRAM_VERSION));
+    // One text key per line (INFO_Memo1_0 ...); showing puts the number into the version line.
+    INFO_Memo1 = NewMemo(this, "INFO_Memo1", QStringLiteral("Konfigurator für AS-i Sicherheitsmonitor\nVersion %s"));
     INFO_Memo1->setFixedHeight(INFO_Memo1->fontMetrics().lineSpacing() * 2 + 12);
     QFont title = INFO_Memo1->font();
     title.setBold(true);
@@ -159,6 +159,9 @@ void TInfoDialog::FormShow()
     LogoTimerTimer();
     LogoTimer->start();
     INFO_Memo2->setVisible(OemId != QLatin1String(kOemWithoutDisclaimer));
+    const QString lines = INFO_Memo1->toPlainText();
+    if (lines.contains(QStringLiteral("%s")))
+        INFO_Memo1->setPlainText(QString(lines).replace(QStringLiteral("%s"), QStringLiteral(VISTEL_PROGRAM_VERSION)));
     // A language switch refills the memos line by line and leaves them scrolled down.
     INFO_Memo1->moveCursor(QTextCursor::Start);
     INFO_Memo2->moveCursor(QTextCursor::Start);

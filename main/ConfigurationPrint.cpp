@@ -5,7 +5,9 @@
 
 #include <utility>
 
+#include "ConfigurationImage.h"
 #include "Cp1252.h"
+#include "Language.h"
 #include "OASiKonfiguration.h"
 #include "TDeviceMutingDlg.h"
 #include "TextKey.h"
@@ -214,7 +216,7 @@ void ConfigurationPrint::PrintPageHeader()
             Row(kSectionInch, Text("TEXT_009"), DateTime);
             Row(kSectionInch, Caption("BMDLG_GB_TITEL") + QLatin1Char(':'), vistel::ui::FromCp1252(m.GetTitle()));
             Row(kSectionInch, Caption("BMDLG_GB_DOWNLOAD_TIME") + QLatin1Char(':'),
-                QString::fromStdString(m.GetDownloadTimeText()));
+                DownloadTimeText([this](const QString& key) { return Text(key); }, m.Image().data() + image::kDownloadTime));
             QString addresses = QStringLiteral("-");
             if (const int base = m.GetMonitorBaseAddress(); base != 0) {
                 addresses = QString::number(base);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "Accessibility.h"
 #include "Database.h"
 #include "Form.h"
 #include "LanguageDatabase.h"
@@ -45,6 +47,35 @@ QMenu* MenuOf(QAction* item)
     return nullptr;
 }
 
+// The language a window was last translated into.
+constexpr const char* kTranslatedInto = "vistelTranslatedInto";
+
+// Translates a window when it is shown for the first time in the selected language, before
+// its own show handler fills in what it computes: forms created after the last language
+// switch speak the language as well as those that existed then.
+class ShowTranslator : public QObject {
+public:
+    explicit ShowTranslator(Translate& translate) : translate_(translate) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        // Message boxes translate themselves; menus and tooltips carry no keys.
+        if (!window->isWindow() || window->objectName().isEmpty() || qobject_cast<vistel::ui::MessageBox*>(window) ||
+            qobject_cast<QMenu*>(window))
+            return false;
+        if (window->property(kTranslatedInto).toString() != translate_.TranslationLanguage())
+            translate_.TranslateForm(window);
+        return false;
+    }
+
+private:
+    Translate& translate_;
+};
+
 QWidget* FindMainWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -59,6 +90,11 @@ Translate::Translate(const vistel::db::Database& database) : database_(database)
     for (const char* table : {"trans", "hints"})
         if (!database_.HasTable(table))
             EndStart(QStringLiteral("Could not open File:  ") + QLatin1String(table), QStringLiteral(" "));
+    if (QCoreApplication::instance()) {
+        vistel::ui::InstallAccessibleNames();
+        showTranslator_ = std::make_unique<ShowTranslator>(*this);
+        QCoreApplication::instance()->installEventFilter(showTranslator_.get());
+    }
     GlobalTranslator = this;
 }
 
@@ -331,15 +367,24 @@ void Translate::TranslateCatalogue(QTreeWidget* tree)
     }
 }
 
+QString Translate::TranslationLanguage() const
+{
+    return QString::number(transColumns_.size()) + QLatin1Char('/') + selectedLanguage_;
+}
+
 void Translate::TranslateForm(QObject* form)
 {
     if (!form) return;
+    if (form->isWidgetType() && static_cast<QWidget*>(form)->isWindow())
+        form->setProperty(kTranslatedInto, TranslationLanguage());
     TranslateComponent(form);
     // Translating a component may replace objects inside it (a memo's text blocks, say).
     QList<QPointer<QObject>> children;
     for (QObject* child : form->findChildren<QObject*>()) children << child;
     for (const QPointer<QObject>& child : children)
         if (child) TranslateComponent(child);
+    // Names for a screen reader follow the texts just set.
+    if (form->isWidgetType()) vistel::ui::NameControls(static_cast<QWidget*>(form));
 }
 
 void Translate::DefaultTranslateAll()
@@ -391,4 +436,29 @@ void Translate::LanguageItemClick(QAction* item, QWidget* mainWindow)
     item->setChecked(true);
     if (menu) menu->setDefaultAction(item);
     SetLanguage(item->objectName(), mainWindow);
+}
+
+QString DownloadTimeText(const Translate* translator, const unsigned char* time)
+{
+    std::function<QString(const QString&)> text;
+    if (translator) text = [translator](const QString& key) { return translator->Text(key); };
+    return DownloadTimeText(text, time);
+}
+
+QString DownloadTimeText(const std::function<QString(const QString& key)>& text, const unsigned char* time)
+{
+    if (time == nullptr || time[0] == 0) return {};
+    static constexpr const char* kMonths[12] = {
+        TextKey("MONTH_01"), TextKey("MONTH_02"), TextKey("MONTH_03"), TextKey("MONTH_04"),
+        TextKey("MONTH_05"), TextKey("MONTH_06"), TextKey("MONTH_07"), TextKey("MONTH_08"),
+        TextKey("MONTH_09"), TextKey("MONTH_10"), TextKey("MONTH_11"), TextKey("MONTH_12"),
+    };
+    const int month = time[2];
+    QString monthName;
+    if (text && month >= 1 && month <= 12) monthName = text(QLatin1String(kMonths[month - 1]));
+    if (monthName.isEmpty()) monthName = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+    auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return two(time[3]) + QLatin1Char('.') + monthName + QLatin1Char(' ') +
+           QStringLiteral("%1").arg(time[0] * 100 + time[1], 4, 10, QLatin1Char('0')) + QStringLiteral("  /  ") +
+           two(time[4]) + QLatin1Char(':') + two(time[5]);
 }

@@ -58,8 +58,11 @@ public:
     int TranslateDialog(vistel::ui::MessageBox* dialog, vistel::ui::DialogType type, int variant);
 
     // Translates one component by its class; TranslateForm also every component inside it.
+    // A window is translated anyway when it is shown first after a language switch.
     void TranslateComponent(QObject* component);
     void TranslateForm(QObject* form);
+    // Names the tables and language a window was translated with.
+    QString TranslationLanguage() const;
 
     // Switches to the language of the item named `itemName` (e.g. "LanguageItem_EN") when
     // `form` is the main window, and re-translates every form.
@@ -114,7 +117,16 @@ private:
     int selectedColumn_ = 1;
     QString selectedLanguage_;  // field name of the selected column
     std::unique_ptr<QTranslator> qtTranslator_;  // installed in the application while set
+    std::unique_ptr<QObject> showTranslator_;    // the application's event filter
 };
 
 // The one instance, from the end of its constructor to its destructor.
 extern Translate* GlobalTranslator;
+
+// A download time as the image holds it (year / 100, year % 100, month, day, hour, minute)
+// in the form "dd.<month> yyyy  /  hh:nn", the month named in the selected language (its
+// number without a translator or for a month the calendar does not know); empty when the
+// first byte is 0, for an image never downloaded.
+QString DownloadTimeText(const Translate* translator, const unsigned char* time);
+// The same with the month names from `text` (key to text; an empty text counts as missing).
+QString DownloadTimeText(const std::function<QString(const QString& key)>& text, const unsigned char* time);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Cp1252.h"
 #include "Folders.h"
 #include "IniFile.h"
 #include "OASiKonfiguration.h"
@@ -374,7 +375,7 @@ void THauptFenster::UpdateTitle()
 {
     QString caption = BaseCaption;
     if (Configuration)
-        caption += QStringLiteral(" - [") + QString::fromLatin1(Configuration->GetTitle()) + QLatin1Char(']');
+        caption += QStringLiteral(" - [") + vistel::ui::FromCp1252(Configuration->GetTitle()) + QLatin1Char(']');
     caption += QStringLiteral(" - [") + CurrentFileName + QLatin1Char(']');
     setWindowTitle(caption);
 }

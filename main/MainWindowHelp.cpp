@@ -141,13 +141,11 @@ THauptFenster::HelpTarget THauptFenster::ResolveHelpTopic(int number) const
 
 namespace {
 
-// The registered sign goes where the text marks it.
-QString NoReaderText(const Translate& translator)
+// Says what could not be shown for want of a viewer: `key` holds "%s" for the file.
+QString NoViewerText(const Translate& translator, const char* key, const QString& file)
 {
-    QString text = translator.Text(QStringLiteral("TEXT_036"));
-    const int hash = text.indexOf(QLatin1Char('#'));
-    if (hash >= 0)
-        text.replace(hash, 1, QChar(0x00AE));
+    QString text = translator.Text(QLatin1String(key));
+    text.replace(QStringLiteral("%s"), QDir::toNativeSeparators(file));
     return text;
 }
 
@@ -155,11 +153,13 @@ QString NoReaderText(const Translate& translator)
 
 void THauptFenster::ShowHelpTopic(int number)
 {
+    const HelpTarget target = ResolveHelpTopic(number);
+    const QString page = target.file.isEmpty() ? HelpFolder : target.file;
     if (PdfReaderState == 0) {
-        Translator.MessageDialog(NoReaderText(Translator), vistel::ui::DialogType::Error, vistel::ui::mbOK);
+        Translator.MessageDialog(NoViewerText(Translator, TextKey("HELP_NO_VIEWER_PAGE"), page),
+                                 vistel::ui::DialogType::Error, vistel::ui::mbOK);
         return;
     }
-    const HelpTarget target = ResolveHelpTopic(number);
     if (target.file.isEmpty() || !QFileInfo(target.file).isFile()) {
         QString text = Translator.Text(QStringLiteral("HELP_DOCUMENT_MISSING"));
         text.replace(QStringLiteral("%s"), target.file.isEmpty() ? QDir::toNativeSeparators(HelpFolder) : target.file);
@@ -177,7 +177,8 @@ void THauptFenster::ShowHelpTopic(int number)
     std::string error;
     if (!vistel::opener::OpenDocument(Path(PdfReader), Path(argument), &error)) {
         PdfReaderState = 0;
-        Translator.MessageDialog(NoReaderText(Translator), vistel::ui::DialogType::Error, vistel::ui::mbOK);
+        Translator.MessageDialog(NoViewerText(Translator, TextKey("HELP_NO_VIEWER_PAGE"), page),
+                                 vistel::ui::DialogType::Error, vistel::ui::mbOK);
         return;
     }
     // The reader takes the whole request at once: nothing is left pending.
@@ -188,11 +189,12 @@ void THauptFenster::ShowHelpTopic(int number)
 
 bool THauptFenster::OpenDocument(const QString& file)
 {
+    const QString found = FindInstalled(file);
     if (PdfReaderState == 0) {
-        Translator.MessageDialog(NoReaderText(Translator), vistel::ui::DialogType::Error, vistel::ui::mbOK);
+        Translator.MessageDialog(NoViewerText(Translator, TextKey("HELP_NO_VIEWER_MANUAL"), found.isEmpty() ? file : found),
+                                 vistel::ui::DialogType::Error, vistel::ui::mbOK);
         return false;
     }
-    const QString found = FindInstalled(file);
     if (found.isEmpty() || !QFileInfo(found).isFile()) {
         // Manuals come with the installation, not with the program: say which one is missing.
         QString text = Translator.Text(QStringLiteral("HELP_DOCUMENT_MISSING"));
@@ -203,7 +205,8 @@ bool THauptFenster::OpenDocument(const QString& file)
     std::string error;
     if (!vistel::opener::OpenDocument(Path(PdfReader), Path(found), &error)) {
         PdfReaderState = 0;
-        Translator.MessageDialog(NoReaderText(Translator), vistel::ui::DialogType::Error, vistel::ui::mbOK);
+        Translator.MessageDialog(NoViewerText(Translator, TextKey("HELP_NO_VIEWER_MANUAL"), found),
+                                 vistel::ui::DialogType::Error, vistel::ui::mbOK);
         return false;
     }
     PdfFile = found;

@@ -21,6 +21,7 @@
 
 #include "Asitools.h"
 #include "ConfigurationPrintHooks.h"
+#include "Cp1252.h"
 #include "Form.h"
 #include "MonitorStatus.h"
 #include "OASiKonfiguration.h"
@@ -90,10 +91,12 @@ QStringList NameFilters(const QString& text)
     return filters;
 }
 
-// Lines of a protocol listing; the monitor's bytes are Latin-1.
+// Lines of a protocol listing; the monitor lists the title and names in the image's code page.
 QStringList ProtocolTextLines(const std::string& text)
 {
-    QStringList lines = QString::fromLatin1(text.data(), int(text.size())).split(QLatin1Char('\n'));
+    std::string bytes = text;
+    std::replace(bytes.begin(), bytes.end(), '\0', ' ');  // the decoder stops at a zero
+    QStringList lines = vistel::ui::FromCp1252(bytes).split(QLatin1Char('\n'));
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);

@@ -87,6 +87,7 @@ TPASSDLG::TPASSDLG(QWidget* parent, std::unique_ptr<ValidityTimer> timer)
     int top = kMargin;
     for (auto [label, edit] : {std::pair{label1_, password_}, std::pair{label2_, newPassword_},
                                std::pair{label3_, newPasswordAgain_}}) {
+        label->setBuddy(edit);  // names the edit for a screen reader
         label->setGeometry(kMargin, top, editWidth, labelHeight);
         top += labelHeight + 2;
         edit->setGeometry(kMargin, top, editWidth, editHeight);

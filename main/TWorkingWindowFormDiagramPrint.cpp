@@ -10,7 +10,9 @@
 
 #include "Com.h"
 #include "ConfigurationPrintHooks.h"
+#include "ConfigurationImage.h"
 #include "Cp1252.h"
+#include "Language.h"
 #include "Form.h"
 #include "OASiKonfiguration.h"
 #include "TDatenDlg.h"
@@ -225,7 +227,7 @@ std::vector<std::pair<QString, QString>> TWorkingWindowForm::PrintHeader() const
     const auto label = [](const char* key) { return Text(key) + QLatin1Char(':'); };
     lines.emplace_back(Text("TEXT_009"), QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     lines.emplace_back(label("BMDLG_GB_TITEL"), vistel::ui::FromCp1252(model.GetTitle()));
-    lines.emplace_back(label("BMDLG_GB_DOWNLOAD_TIME"), vistel::ui::FromCp1252(model.GetDownloadTimeText()));
+    lines.emplace_back(label("BMDLG_GB_DOWNLOAD_TIME"), DownloadTimeText(GlobalTranslator, model.Image().data() + image::kDownloadTime));
     const int base = model.GetMonitorBaseAddress();
     QString addresses = QStringLiteral("-");
     if (base != 0) {

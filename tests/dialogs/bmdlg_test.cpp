@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QApplication>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -695,6 +698,40 @@ TEST_F(BusInfoSearchTest, NoSearchWithoutAnAnsweringMonitorOrWhileDiagnosisRuns)
     EXPECT_FALSE(searchable);
     EXPECT_FALSE(okEnabled);
     EXPECT_TRUE(sim.ReceivedLines().empty());  // the diagnosis owns the line
+}
+
+// Every address box shows whole, inside the visible part of the scroll box, at the size the
+// dialog opens with, in both languages.
+TEST_F(BusInfoDlgTest, TheAddressGridFitsItsPage)
+{
+    auto database = vistel::db::Database::OpenReadOnly(VISTEL_TEST_DATABASE);
+    ASSERT_TRUE(database);
+    Translate translator(*database);
+    QMenu menu;
+    for (const char* item : {"LanguageItem_DE", "LanguageItem_EN"})
+        menu.addAction(QLatin1String(item))->setObjectName(QLatin1String(item));
+    translator.LoadTables(&model, &menu);
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        translator.LanguageItemClick(menu.actions()[language], nullptr);
+        translator.TranslateForm(&dlg);
+        Run(false, true, [&] {
+            QApplication::processEvents();
+            const QRect visible = dlg.ScrollBox->viewport()->rect();
+            for (int a = 1; a <= 31; ++a)
+                for (QCheckBox* box : {dlg.Grid[a].safe, dlg.Grid[a].standard}) {
+                    SCOPED_TRACE(box->objectName().toStdString());
+                    EXPECT_GE(box->height(), box->sizeHint().height()) << "the tick shows whole";
+                    EXPECT_GE(box->width(), box->sizeHint().width());
+                    const QRect at(box->mapTo(dlg.ScrollBox->viewport(), QPoint(0, 0)), box->size());
+                    EXPECT_TRUE(visible.contains(at)) << at.y() << "+" << at.height() << " in " << visible.height();
+                }
+            for (QLabel* head : {dlg.LB_NOTUSED_SC, dlg.LB_NOTUSED_NTC})
+                EXPECT_GE(head->x(), 0) << head->text().toStdString();
+            if (const char* folder = std::getenv("VISTEL_BMDLG_SCREENSHOTS"))
+                dlg.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("bmdlg_grid_%1.png").arg(language)));
+        });
+    }
 }
 
 // Pictures of the three pages and the second signal page, when a folder is named:

@@ -184,12 +184,14 @@ TEST_F(HelpTest, MissingReaderPagesAndManualsAreSaidClearly)
         int readerState;
         std::function<void(THauptFenster*)> run;
         const char* key;
+        const char* file;  // the message names it
     } cases[] = {
-        {"no reader, help", 0, [](THauptFenster* w) { w->ShowHelpTopic(800); }, "TEXT_036"},
-        {"no reader, document", 0, [](THauptFenster* w) { w->OpenDocument(w->ManualFolder + "x.pdf"); }, "TEXT_036"},
-        {"no help installed", 1, [](THauptFenster* w) { w->ShowHelpTopic(800); }, "HELP_DOCUMENT_MISSING"},
+        {"no reader, help", 0, [](THauptFenster* w) { w->ShowHelpTopic(800); }, "HELP_NO_VIEWER_PAGE", "help/DE/"},
+        {"no reader, document", 0, [](THauptFenster* w) { w->OpenDocument(w->ManualFolder + "x.pdf"); },
+         "HELP_NO_VIEWER_MANUAL", "x.pdf"},
+        {"no help installed", 1, [](THauptFenster* w) { w->ShowHelpTopic(800); }, "HELP_DOCUMENT_MISSING", ""},
         {"no such manual", 1, [](THauptFenster* w) { w->OpenDocument(w->ManualFolder + "x.pdf"); },
-         "HELP_DOCUMENT_MISSING"},
+         "HELP_DOCUMENT_MISSING", "x.pdf"},
     };
     w->PdfReader = QString::fromStdString(FakeReader());
     for (const auto& c : cases) {
@@ -201,6 +203,8 @@ TEST_F(HelpTest, MissingReaderPagesAndManualsAreSaidClearly)
         EXPECT_EQ(messages_[0].type, vistel::ui::DialogType::Error);
         const QString text = w->Translator.Text(QString::fromLatin1(c.key)).section(QStringLiteral("%s"), 0, 0);
         EXPECT_TRUE(messages_[0].text.startsWith(text)) << messages_[0].text.toStdString();
+        EXPECT_TRUE(messages_[0].text.contains(QLatin1String(c.file))) << messages_[0].text.toStdString();
+        EXPECT_FALSE(messages_[0].text.contains(QStringLiteral("%s")));
         EXPECT_FALSE(fs::exists(trace_)) << "nothing was started";
     }
     // A reader that cannot start counts as none from then on.
