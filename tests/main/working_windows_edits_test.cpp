@@ -1,0 +1,241 @@
+// Edits in the working windows as a user makes them, with the program's own block dialogs:
+// refused and cancelled drops and links leave every byte of the image as it was, an accepted
+// link changes only what it links, and every edit is one undo step of its own.
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "DiagramFixture.h"
+#include "TDatenDlg.h"
+
+namespace {
+
+// A dialog that changes the record while it is open and is then cancelled.
+class CancelledDialog : public TDeviceDlg {
+public:
+    int shown = 0;
+
+protected:
+    int ShowDialog() override
+    {
+        ++shown;
+        if (Record())
+            Record()->bytes[11] ^= 0x5A;
+        return vistel::ui::mrCancel;
+    }
+};
+
+// Slot numbers of the chain below; constants that fill the table come before the start block.
+enum : int { kInA, kInB, kOr1, kOr2, kDelay, kStart, kOutput, kBlocks };
+
+// Two safe inputs; OR 1 reads In A and has a free input, OR 2 reads both; the delay reads
+// OR 1 and OR 1 stands in the circuit itself too, so that the diagram offers a link from
+// the delay back into OR 1. In B acts on OSSD 1 as well.
+ImageBuilder Chain(int fill = 0)
+{
+    ImageBuilder b;
+    b.Device(kInA, 20, 0, 0).RecordByte(kInA, 4, 5).Name(kInA, 4, "In A");
+    b.Device(kInB, 20).RecordByte(kInB, 4, 6).Name(kInB, 4, "In B");
+    b.Device(kOr1, 40).RecordByte(kOr1, 8, 32).Name(kOr1, 17, "OR 1");
+    b.Device(kOr2, 40).RecordByte(kOr2, 8, 32).RecordByte(kOr2, 9, 33).Name(kOr2, 17, "OR 2");
+    b.Device(kDelay, 43, 1).RecordByte(kDelay, 8, 34).RecordByte(kDelay, 10, 0x2C).RecordByte(kDelay, 11, 0x01);
+    b.Name(kDelay, 20, "Delay");
+    for (int slot = kStart; slot < kStart + fill; ++slot)
+        b.Device(slot, 59, 0, 0).Name(slot, 1, "Const");
+    b.Device(kStart + fill, 80).Name(kStart + fill, 28, "Start");
+    b.Device(kOutput + fill, 102).Name(kOutput + fill, 36, "Output");
+    return b.SafeSlavesInUse();
+}
+
+class EditTest : public DiagramTest {
+protected:
+    // The chain opened with the program's block dialogs, undo history at its first step.
+    THauptFenster* OpenChain(bool diagram, int fill = 0)
+    {
+        THauptFenster* w = Open(Chain(fill), diagram);
+        w->DialogForType = {};
+        w->Configuration->ClearUndo();
+        w->Configuration->SaveUndoStep();
+        return w;
+    }
+
+    static QTreeWidgetItem* CatalogueEntry(int type)
+    {
+        for (QTreeWidgetItemIterator it(DatenDlg->TV_AUSWAHL()); *it; ++it)
+            if (const OTreeNodeData* d = PayloadOf(*it); d && d->Record && d->Record->Type() == type)
+                return *it;
+        return nullptr;
+    }
+
+    // Drops `dragged` of `source` onto `target` as the tree's drag events do.
+    static void TreeDrop(TWorkingWindowForm* form, QTreeWidget* source, QTreeWidgetItem* dragged,
+                         QTreeWidgetItem* target, Qt::KeyboardModifiers modifiers = {})
+    {
+        source->setCurrentItem(dragged);
+        if (form->TV_DragOver(source, target, modifiers))
+            form->TV_DragDrop(source, target, modifiers);
+    }
+
+    // Drops the catalogue's `entry` onto the diagram node `node`, as the control's drag events do.
+    static void DiagramDrop(TWorkingWindowForm* form, QTreeWidgetItem* entry, std::int32_t node)
+    {
+        TTesk& t = *form->Nodara;
+        DatenDlg->TV_AUSWAHL()->setCurrentItem(entry);
+        const QPoint centre(t.GetXPos(node) + t.GetWidth(node) / 2, t.GetYPos(node) + t.GetHeight(node) / 2);
+        form->NodaraDragDrop(DatenDlg->TV_AUSWAHL(), centre, {});
+    }
+
+    static void Activate(THauptFenster* w, TWorkingWindowForm* form)
+    {
+        for (QMdiSubWindow* sub : w->MdiArea->subWindowList())
+            if (sub->widget() == form)
+                w->MdiArea->setActiveSubWindow(sub);
+    }
+
+    CancelledDialog cancelled_;
+};
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------
+// Refused and cancelled edits
+
+TEST_F(EditTest, RefusedOrCancelledDropsAndLinksLeaveEveryByteAndTheUndoHistory)
+{
+    enum class Dialog { Program, ReadOnly, Cancelled };
+    struct Case {
+        const char* what;
+        bool diagram;
+        int fill;
+        Dialog dialog;
+        std::function<void(EditTest&, THauptFenster*, TWorkingWindowForm*)> act;
+    };
+    const auto link = [](int from, int to, int port, Qt::KeyboardModifiers modifiers = {}) {
+        return [=](EditTest&, THauptFenster* w, TWorkingWindowForm* form) {
+            DrawLink(form, NodeOf(w, form, from), NodeOf(w, form, to), port, modifiers);
+        };
+    };
+    const Case cases[] = {
+        {"diagram: the delay back into the gate that feeds it", true, 0, Dialog::Program, link(kDelay, kOr1, 1)},
+        {"diagram: into a block without a free input", true, 0, Dialog::Program, link(kInB, kDelay, 0)},
+        {"diagram: from a start block", true, 0, Dialog::Program, link(kStart, kOr1, 1)},
+        {"diagram: a link while read-only", true, 0, Dialog::ReadOnly, link(kInB, kOr1, 1)},
+        {"diagram: a catalogue block with its dialog cancelled", true, 0, Dialog::Cancelled,
+         [](EditTest&, THauptFenster* w, TWorkingWindowForm* form) {
+             DiagramDrop(form, CatalogueEntry(20), NodeOf(w, form, kOr1));
+         }},
+        {"diagram: a catalogue block into a full table", true, 48 - kBlocks, Dialog::Program,
+         [](EditTest&, THauptFenster* w, TWorkingWindowForm* form) {
+             DiagramDrop(form, CatalogueEntry(20), NodeOf(w, form, kOr1));
+         }},
+        {"tree: the delay assigned to the gate that feeds it", false, 0, Dialog::Program,
+         [](EditTest&, THauptFenster* w, TWorkingWindowForm* form) {
+             form->AssignNode(form->TV_OSSD, TreeNodeOf(w, form, kDelay, 1), TreeNodeOf(w, form, kOr1, 1));
+         }},
+        {"tree: the delay dragged onto the gate that feeds it", false, 0, Dialog::Program,
+         [](EditTest&, THauptFenster* w, TWorkingWindowForm* form) {
+             TreeDrop(form, form->TV_OSSD, TreeNodeOf(w, form, kDelay, 1), TreeNodeOf(w, form, kOr1, 1),
+                      Qt::ControlModifier);
+         }},
+        {"tree: the output dragged onto a gate", false, 0, Dialog::Program,
+         [](EditTest&, THauptFenster* w, TWorkingWindowForm* form) {
+             TreeDrop(form, form->TV_OSSD, TreeNodeOf(w, form, kOutput, 1), TreeNodeOf(w, form, kOr1, 1),
+                      Qt::ControlModifier);
+         }},
+        {"tree: an input assigned while read-only", false, 0, Dialog::ReadOnly,
+         [](EditTest&, THauptFenster* w, TWorkingWindowForm* form) {
+             form->AssignNode(form->TV_OSSD, TreeNodeOf(w, form, kInB, 2), TreeNodeOf(w, form, kOr1, 1));
+         }},
+        {"tree: a catalogue block with its dialog cancelled", false, 0, Dialog::Cancelled,
+         [](EditTest&, THauptFenster* w, TWorkingWindowForm* form) {
+             TreeDrop(form, DatenDlg->TV_AUSWAHL(), CatalogueEntry(20), TreeNodeOf(w, form, kOr1, 1));
+         }},
+        {"tree: a catalogue block pasted into a full table", false, 48 - kBlocks, Dialog::Program,
+         [](EditTest&, THauptFenster*, TWorkingWindowForm* form) {
+             form->PasteNode(DatenDlg->TV_AUSWAHL(), CatalogueEntry(20), form->Root());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        THauptFenster* w = OpenChain(c.diagram, c.fill);
+        TWorkingWindowForm* form = Ossd1(w);
+        ASSERT_TRUE(form && form->Nodara);
+        ASSERT_EQ(form->ShowsDiagram(), c.diagram);
+        if (c.dialog == Dialog::Cancelled)
+            w->DialogForType = [this](int) { return &cancelled_; };
+        w->ReadOnlyMode = c.dialog == Dialog::ReadOnly ? 1 : 0;
+        const std::vector<std::uint8_t> before = Bytes(w);
+        const int links = c.diagram ? form->Nodara->GetLinkCount() : 0;
+
+        c.act(*this, w, form);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(Bytes(w), before);
+        EXPECT_FALSE(w->Configuration->CanUndo()) << "no undo step";
+        form = Ossd1(w);
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->HasSlot(kDelay) && form->HasSlot(kInB) && form->HasSlot(kOr1)) << "the window shows what it showed";
+        if (c.diagram) {
+            EXPECT_EQ(form->Nodara->GetLinkCount(), links) << "the drawn link is gone again";
+        }
+        if (c.dialog == Dialog::Cancelled) {
+            EXPECT_EQ(cancelled_.shown, 1);
+        }
+        cancelled_.shown = 0;
+        w->ReadOnlyMode = 0;
+        DestroyApplicationForms();
+    }
+}
+
+TEST_F(EditTest, AnAcceptedLinkChangesOnlyTheLinkedInputAndTheSourcesMask)
+{
+    for (bool diagram : {true, false}) {
+        SCOPED_TRACE(diagram ? "diagram" : "tree");
+        THauptFenster* w = OpenChain(diagram);
+        TWorkingWindowForm* form = Ossd1(w);
+        ASSERT_TRUE(form && form->Nodara);
+        std::vector<std::uint8_t> expected = Bytes(w);
+        // In B, a block of the circuit itself, becomes OR 1's second input; the link drawn
+        // without Ctrl takes it off the circuit, the tree's assignment keeps it there.
+        const auto byte = [](int slot, int i) { return image::kDeviceTable + 16 * slot + i; };
+        expected[byte(kOr1, 9)] = 33;
+        if (diagram) {
+            expected[byte(kInB, 2)] = 0;
+            DrawLink(form, NodeOf(w, form, kInB), NodeOf(w, form, kOr1), 1);
+        } else {
+            form->AssignNode(form->TV_OSSD, TreeNodeOf(w, form, kInB, 1), TreeNodeOf(w, form, kOr1, 1));
+            QCoreApplication::processEvents();
+        }
+        const std::vector<std::uint8_t> after = Bytes(w);
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(int(after[i]), int(expected[i])) << "byte " << i;
+        w->EditUndoItemClick();
+        EXPECT_FALSE(w->Configuration->CanUndo()) << "one undo step";
+        DestroyApplicationForms();
+    }
+}
+
+TEST_F(EditTest, ABlockDialogRunWithoutShowingKeepsEveryByteOfAnExistingBlock)
+{
+    THauptFenster* w = OpenChain(false);
+    TWorkingWindowForm* form = Ossd1(w);
+    ASSERT_NE(form, nullptr);
+    for (int slot : {kInA, kInB, kOr1, kOr2, kDelay, kStart, kOutput}) {
+        SCOPED_TRACE(slot);
+        const std::vector<std::uint8_t> before = Bytes(w);
+        QTreeWidgetItem* node = TreeNodeOf(w, form, slot, 1);
+        if (!node)
+            node = TreeNodeOf(w, form, slot, 2);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(w->EditDevice(form->TV_OSSD, PayloadOf(node), false, -1, 0, nullptr, nullptr), 1);
+        EXPECT_EQ(Bytes(w), before);
+    }
+}
