@@ -2,6 +2,7 @@
 // refused and cancelled drops and links leave every byte of the image as it was, an accepted
 // link changes only what it links, and every edit is one undo step of its own.
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +31,16 @@ protected:
         if (Record())
             Record()->bytes[11] ^= 0x5A;
         return vistel::ui::mrCancel;
+    }
+};
+
+// A dialog whose user adds a letter to the block's name and confirms.
+class RenamingDialog : public TDeviceDlg {
+protected:
+    int ShowDialog() override
+    {
+        E_BEZEICHNER->setText(E_BEZEICHNER->text() + QLatin1Char('x'));
+        return vistel::ui::mrOk;
     }
 };
 
@@ -100,7 +111,19 @@ protected:
                 w->MdiArea->setActiveSubWindow(sub);
     }
 
+    // Edit > Delete on what is selected in the active window.
+    static void DeleteCommand(THauptFenster* w, TWorkingWindowForm* form)
+    {
+        Activate(w, form);
+        if (QAction* item = w->findChild<QAction*>(QStringLiteral("EditDeleteItem"))) {
+            item->setEnabled(true);
+            item->trigger();
+        }
+        QCoreApplication::processEvents();
+    }
+
     CancelledDialog cancelled_;
+    RenamingDialog renaming_;
 };
 
 }  // namespace
@@ -237,5 +260,86 @@ TEST_F(EditTest, ABlockDialogRunWithoutShowingKeepsEveryByteOfAnExistingBlock)
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(w->EditDevice(form->TV_OSSD, PayloadOf(node), false, -1, 0, nullptr, nullptr), 1);
         EXPECT_EQ(Bytes(w), before);
+    }
+}
+
+// ----------------------------------------------------------------------------------------
+// One undo step per edit
+
+TEST_F(EditTest, EveryEditIsOneUndoStepOfItsOwnInAnyOrder)
+{
+    using Edit = std::function<void(THauptFenster*, TWorkingWindowForm*)>;
+    // OR 2's link from In A, selected in the diagram and deleted.
+    const Edit deleteLink = [](THauptFenster* w, TWorkingWindowForm* form) {
+        form->SetViewMode(1);
+        form->Nodara->Select(form->Nodara->GetConnectionLink(NodeOf(w, form, kOr2), 0));
+        DeleteCommand(w, form);
+    };
+    // In B drawn into OR 1's last input, the free one.
+    const Edit drawLink = [](THauptFenster* w, TWorkingWindowForm* form) {
+        form->SetViewMode(1);
+        const std::int32_t gate = NodeOf(w, form, kOr1);
+        DrawLink(form, NodeOf(w, form, kInB), gate, form->Nodara->GetInports(gate) - 1);
+    };
+    // A catalogue input dropped onto OR 1 in the diagram; it takes OR 1's slot.
+    const Edit drop = [](THauptFenster* w, TWorkingWindowForm* form) {
+        form->SetViewMode(1);
+        DiagramDrop(form, CatalogueEntry(20), NodeOf(w, form, kOr1));
+    };
+    // The dialog of the block in OR 1's slot opened by a double click in the diagram and
+    // confirmed with a new name.
+    const Edit dialogOk = [](THauptFenster* w, TWorkingWindowForm* form) {
+        form->SetViewMode(1);
+        form->NodaraDblClick(NodeOf(w, form, kOr1), 0);
+    };
+    // The first input of the gate in OR 1's slot taken away in the tree.
+    const Edit unlink = [](THauptFenster* w, TWorkingWindowForm* form) {
+        form->SetViewMode(0);
+        QTreeWidgetItem* node = TreeNodeOf(w, form, kOr1, 2);
+        form->TV_OSSD->setCurrentItem(node);
+        w->SelectedTree = form->TV_OSSD;
+        w->SelectedNode = node;
+        DeleteCommand(w, form);
+    };
+    const struct {
+        const char* what;
+        std::vector<Edit> edits;
+    } sequences[] = {
+        {"delete a link, draw a link", {deleteLink, drawLink}},
+        {"draw a link, delete a link", {drawLink, deleteLink}},
+        {"drop, dialog, unlink", {drop, dialogOk, unlink}},
+        {"delete a link, draw a link, drop", {deleteLink, drawLink, drop}},
+        {"dialog, delete a link, draw a link", {dialogOk, deleteLink, drawLink}},
+        {"unlink, draw a link, dialog", {unlink, drawLink, dialogOk}},
+    };
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.what);
+        THauptFenster* w = Open(Chain(), true);
+        w->DialogForType = [this](int) -> TDeviceDlg* { return &renaming_; };
+        OASiKonfiguration& m = *w->Configuration;
+        m.ClearUndo();
+        m.SaveUndoStep();
+        std::vector<std::vector<std::uint8_t>> states{Bytes(w)};
+        for (const Edit& edit : sequence.edits) {
+            TWorkingWindowForm* form = Ossd1(w);
+            ASSERT_TRUE(form && form->Nodara);
+            edit(w, form);
+            QCoreApplication::processEvents();
+            states.push_back(Bytes(w));
+            ASSERT_NE(states.back(), states[states.size() - 2]) << "edit " << states.size() - 1 << " changed nothing";
+        }
+        for (std::size_t i = states.size() - 1; i > 0; --i) {
+            ASSERT_TRUE(m.CanUndo()) << "undo " << i;
+            w->EditUndoItemClick();
+            EXPECT_EQ(Bytes(w), states[i - 1]) << "undo to state " << i - 1;
+        }
+        EXPECT_FALSE(m.CanUndo());
+        for (std::size_t i = 1; i < states.size(); ++i) {
+            ASSERT_TRUE(m.CanRedo()) << "redo " << i;
+            w->EditRedoItemClick();
+            EXPECT_EQ(Bytes(w), states[i]) << "redo to state " << i;
+        }
+        EXPECT_FALSE(m.CanRedo());
+        DestroyApplicationForms();
     }
 }
