@@ -3,6 +3,8 @@
 // link changes only what it links, and every edit is one undo step of its own.
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
+#include "ConfigurationPrintHooks.h"
 #include "DiagramFixture.h"
 #include "TDatenDlg.h"
 
@@ -342,4 +347,78 @@ TEST_F(EditTest, EveryEditIsOneUndoStepOfItsOwnInAnyOrder)
         EXPECT_FALSE(m.CanRedo());
         DestroyApplicationForms();
     }
+}
+
+// ----------------------------------------------------------------------------------------
+// The working window's own menu
+
+TEST_F(EditTest, TheWindowsMenuShortcutsActOnTheWindowWithTheFocus)
+{
+    THauptFenster* w = Open(Chain(), true);
+    TWorkingWindowForm* form = Ossd1(w);
+    ASSERT_TRUE(form && form->Nodara);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    Activate(w, form);
+    const std::string file = root_ / "work.WQ3";
+    const auto onDisk = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    // A change that a save would write.
+    w->Configuration->GetDevice(kOr1)->bytes[9] = 33;
+    const std::vector<char> saved = onDisk();
+    int printed = 0;
+    ChoosePrinter = [&](QPrinter&, QWidget*) {
+        ++printed;
+        return false;
+    };
+    // The widget that has the focus in each view.
+    const auto focused = [&] {
+        QWidget* target = form->ShowsDiagram() ? form->Nodara->Widget() : static_cast<QWidget*>(form->TV_OSSD);
+        target->setFocus();
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    const struct {
+        Qt::Key key;
+        bool diagram, autoLayout;
+        int printed;
+    } steps[] = {
+        {Qt::Key_T, false, true, 0}, {Qt::Key_T, false, true, 0}, {Qt::Key_S, true, true, 0},
+        {Qt::Key_L, true, false, 0}, {Qt::Key_L, true, true, 0},  {Qt::Key_P, true, true, 1},
+        {Qt::Key_T, false, true, 1}, {Qt::Key_S, true, true, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(Qt::CTRL | step.key).toString().toStdString());
+        QWidget* target = focused();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, step.key, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->ShowsDiagram(), step.diagram);
+        EXPECT_EQ(form->GetViewMode(), step.diagram ? 1 : 0);
+        EXPECT_EQ(form->PM_Plan->isChecked(), step.diagram);
+        EXPECT_EQ(form->PM_Tree->isChecked(), !step.diagram);
+        EXPECT_EQ(form->PM_Autolayout->isChecked(), step.autoLayout);
+        EXPECT_EQ(printed, step.printed);
+        EXPECT_FALSE(form->WorkingPopupMenu->isVisible()) << "the menu does not pop up by itself";
+    }
+    ChoosePrinter = {};
+    EXPECT_EQ(onDisk(), saved) << "Ctrl+S saves nothing";
+    // With VISTEL_SCREENSHOT_DIR set, the screen with the menu opened by hand.
+    if (const QByteArray folder = qgetenv("VISTEL_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        w->setGeometry(0, 0, 1000, 700);
+        form->Frame()->showNormal();
+        form->Frame()->setGeometry(20, 20, 700, 500);
+        form->WorkingPopupMenu->popup(form->mapToGlobal(QPoint(200, 120)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form->WorkingPopupMenu));
+        QCoreApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(folder) +
+                                                              QStringLiteral("/working_window_menu.png"));
+        form->WorkingPopupMenu->hide();
+    }
+    EXPECT_TRUE(w->Configuration->IsModified());
+    QAction* save = w->findChild<QAction*>(QStringLiteral("FileSaveItem"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->shortcut().isEmpty());
 }
