@@ -116,6 +116,19 @@ protected:
                 w->MdiArea->setActiveSubWindow(sub);
     }
 
+    using Edit = std::function<void(THauptFenster*, TWorkingWindowForm*)>;
+    struct Sequence {
+        const char* what;
+        std::vector<Edit> edits;
+    };
+
+    // In B drawn with the mouse into OR 1's last input, the free one.
+    static void DrawInBIntoOr1(THauptFenster* w, TWorkingWindowForm* form)
+    {
+        const std::int32_t gate = NodeOf(w, form, kOr1);
+        DrawLink(form, NodeOf(w, form, kInB), gate, form->Nodara->GetInports(gate) - 1);
+    }
+
     // Edit > Delete on what is selected in the active window.
     static void DeleteCommand(THauptFenster* w, TWorkingWindowForm* form)
     {
@@ -273,18 +286,15 @@ TEST_F(EditTest, ABlockDialogRunWithoutShowingKeepsEveryByteOfAnExistingBlock)
 
 TEST_F(EditTest, EveryEditIsOneUndoStepOfItsOwnInAnyOrder)
 {
-    using Edit = std::function<void(THauptFenster*, TWorkingWindowForm*)>;
     // OR 2's link from In A, selected in the diagram and deleted.
     const Edit deleteLink = [](THauptFenster* w, TWorkingWindowForm* form) {
         form->SetViewMode(1);
         form->Nodara->Select(form->Nodara->GetConnectionLink(NodeOf(w, form, kOr2), 0));
         DeleteCommand(w, form);
     };
-    // In B drawn into OR 1's last input, the free one.
     const Edit drawLink = [](THauptFenster* w, TWorkingWindowForm* form) {
         form->SetViewMode(1);
-        const std::int32_t gate = NodeOf(w, form, kOr1);
-        DrawLink(form, NodeOf(w, form, kInB), gate, form->Nodara->GetInports(gate) - 1);
+        DrawInBIntoOr1(w, form);
     };
     // A catalogue input dropped onto OR 1 in the diagram; it takes OR 1's slot.
     const Edit drop = [](THauptFenster* w, TWorkingWindowForm* form) {
@@ -306,10 +316,7 @@ TEST_F(EditTest, EveryEditIsOneUndoStepOfItsOwnInAnyOrder)
         w->SelectedNode = node;
         DeleteCommand(w, form);
     };
-    const struct {
-        const char* what;
-        std::vector<Edit> edits;
-    } sequences[] = {
+    const Sequence sequences[] = {
         {"delete a link, draw a link", {deleteLink, drawLink}},
         {"draw a link, delete a link", {drawLink, deleteLink}},
         {"drop, dialog, unlink", {drop, dialogOk, unlink}},
@@ -345,6 +352,69 @@ TEST_F(EditTest, EveryEditIsOneUndoStepOfItsOwnInAnyOrder)
             EXPECT_EQ(Bytes(w), states[i]) << "redo to state " << i;
         }
         EXPECT_FALSE(m.CanRedo());
+        DestroyApplicationForms();
+    }
+}
+
+// Delete, link and undo as a user gives them: a mouse click on the link, the Edit menu's
+// items as the menu offers them, a link drawn with the mouse.
+TEST_F(EditTest, DiagramEditsByMouseAndMenuUndoOneAtATime)
+{
+    // The menu item `name`, which the user can only choose while it is enabled.
+    const auto choose = [](THauptFenster* w, const char* name) {
+        QAction* item = w->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled()) << name;
+        item->trigger();
+        QCoreApplication::processEvents();
+    };
+    // A click on the link into `gate`'s input `port`, a little right of its source's port.
+    const auto clickLink = [](THauptFenster* w, TWorkingWindowForm* form, int gate, int port) {
+        TTesk& t = *form->Nodara;
+        const std::int32_t link = t.GetConnectionLink(NodeOf(w, form, gate), port);
+        ASSERT_NE(link, 0);
+        const QPoint at = PortPoint(form, t.GetLinkFromNode(link), 0, true) + QPoint(16, 0);
+        QTest::mouseClick(Viewport(form), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(t.GetLinkSelectionCount(), 1);
+        EXPECT_EQ(t.GetLinkSelection(0), link);
+    };
+    const Edit deleteLink = [&](THauptFenster* w, TWorkingWindowForm* form) {
+        clickLink(w, form, kOr2, 0);
+        choose(w, "EditDeleteItem");
+    };
+    const Edit drawLink = &DrawInBIntoOr1;
+    const Sequence sequences[] = {
+        {"delete a link, draw a link", {deleteLink, drawLink}},
+        {"draw a link, delete a link", {drawLink, deleteLink}},
+        {"delete a link, draw a link, delete a link", {deleteLink, drawLink, deleteLink}},
+    };
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.what);
+        THauptFenster* w = OpenChain(true);
+        w->Configuration->UpdateUndoCommands();
+        std::vector<std::vector<std::uint8_t>> states{Bytes(w)};
+        for (const Edit& edit : sequence.edits) {
+            TWorkingWindowForm* form = Ossd1(w);
+            ASSERT_TRUE(form && form->Nodara);
+            Activate(w, form);
+            edit(w, form);
+            states.push_back(Bytes(w));
+            ASSERT_NE(states.back(), states[states.size() - 2]) << "edit " << states.size() - 1 << " changed nothing";
+        }
+        QAction* undo = w->findChild<QAction*>(QStringLiteral("EditUndoItem"));
+        QAction* redo = w->findChild<QAction*>(QStringLiteral("EditRedoItem"));
+        ASSERT_TRUE(undo && redo);
+        for (std::size_t i = states.size() - 1; i > 0; --i) {
+            choose(w, "EditUndoItem");
+            EXPECT_EQ(Bytes(w), states[i - 1]) << "undo to state " << i - 1;
+            EXPECT_EQ(undo->isEnabled(), i > 1) << "after undo to state " << i - 1;
+        }
+        for (std::size_t i = 1; i < states.size(); ++i) {
+            choose(w, "EditRedoItem");
+            EXPECT_EQ(Bytes(w), states[i]) << "redo to state " << i;
+        }
+        EXPECT_FALSE(redo->isEnabled());
         DestroyApplicationForms();
     }
 }
