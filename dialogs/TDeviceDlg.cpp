@@ -176,7 +176,14 @@ int TDeviceDlg::Execute(QObject* Sender, OASiKonfiguration* configuration, OTree
             result = editable ? mrOk : mrCancel;  // no change through a dialog while read-only
         else
             result = ShowDialog();
-        if (result == mrOk) {
+        if (result == mrOk && !Show && !IsNewDevice && DeviceType() != kTypeDeactivated) {
+            // Accepted unseen, a block in the table stays exactly as it was read: the
+            // controls may not hold every bit of its record, and loading them may have
+            // touched it. A deactivated block is the exception: run unseen, its dialog
+            // gives the constant that stands in for it a valid value.
+            Configuration->Image() = ImageBackup;
+            Configuration->RebuildSlaveTable();
+        } else if (result == mrOk) {
             StoreToRecord();
             if (IsNewDevice) {
                 if (!PlaceNewDevice(Index, Mode, Pred, Next))

@@ -188,8 +188,7 @@ void THauptFenster::CreateMenus()
     AddItem(file, "FileNewItem", QStringLiteral("&Neu"), QStringLiteral("Neue Konfiguration erstellen"), QKeySequence::New);
     enable(AddItem(file, "FileOpenItem", QStringLiteral("Ö&ffnen..."), QStringLiteral("Konfigurationsdatei öffnen"),
                    QKeySequence::Open));
-    AddItem(file, "FileSaveItem", QStringLiteral("&Speichern"), QStringLiteral("Konfiguration speichern"),
-            QKeySequence::Save);
+    AddItem(file, "FileSaveItem", QStringLiteral("&Speichern"), QStringLiteral("Konfiguration speichern"));
     AddItem(file, "FileSaveAsItem", QStringLiteral("Speichern &Unter..."),
             QStringLiteral("Konfiguration unter einem neuen Namen speichern"));
     file->addSeparator();

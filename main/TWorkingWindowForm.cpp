@@ -3,6 +3,7 @@
 #include "TWorkingWindowForm.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -129,8 +130,11 @@ TWorkingWindowForm::TWorkingWindowForm(QWidget* owner, std::uint16_t ossdMask, O
     };
     PM_Tree = add("PM_Tree", QStringLiteral("Treedarstellung"), QKeySequence(Qt::CTRL | Qt::Key_T));
     PM_Plan = add("PM_Plan", QStringLiteral("Schaltplandarstellung"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    for (QAction* item : {PM_Tree, PM_Plan})
+    auto* views = new QActionGroup(this);
+    for (QAction* item : {PM_Tree, PM_Plan}) {
         item->setCheckable(true);
+        views->addAction(item);
+    }
     PM_Plan->setChecked(true);
     WorkingPopupMenu->addSeparator();
     PM_Autolayout = add("PM_Autolayout", QStringLiteral("Autolayout"), QKeySequence(Qt::CTRL | Qt::Key_L));
@@ -149,6 +153,10 @@ TWorkingWindowForm::TWorkingWindowForm(QWidget* owner, std::uint16_t ossdMask, O
     connect(PM_CHANGE_USER_NODE, &QAction::triggered, this, [this] { ChooseUserIcon(); });
     connect(WorkingPopupMenu, &QMenu::aboutToShow, this,
             [this] { PM_CHANGE_USER_NODE->setEnabled(IsUserBlockWindow()); });
+    // The menu never pops up by itself; its shortcuts act on the window that has the focus.
+    for (QAction* item : WorkingPopupMenu->actions())
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addActions(WorkingPopupMenu->actions());
 
     DefaultIcon = DrawIcon(false);
     RelaisIcon = DrawIcon(true);

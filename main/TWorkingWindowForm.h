@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -177,7 +178,9 @@ public:
     // modifiers; also stores it in DropMode and shows it.
     int ValidateTreeDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target,
                          QTreeWidgetItem* dragged);
-    void ApplyTreeDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target,
+    // Carries out DropMode; false when the drop was refused or cancelled, and then every byte
+    // of the image and what the windows show is as it was before.
+    bool ApplyTreeDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target,
                        QTreeWidgetItem* dragged, int position);
     // The drag events of the tree; false refuses the drag at this point.
     bool TV_DragOver(QTreeWidget* source, QTreeWidgetItem* target, Qt::KeyboardModifiers modifiers);
@@ -273,6 +276,13 @@ private:
     int DecideDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target, QTreeWidgetItem* dragged,
                    bool ctrl, bool shift);
     bool HasFreeInput(const DeviceRecord* block, const OTreeNodeData* source) const;
+    // The drop itself, without putting anything back or refreshing.
+    bool CarryOutDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target, QTreeWidgetItem* dragged,
+                      int position);
+    // Runs one edit of the user's: unless it answers true, the image and the windows' shown
+    // blocks are put back as they were; then the views are refreshed, which records the
+    // edit's undo step.
+    bool CommitEdit(const std::function<bool()>& edit);
 
     void CreateDiagram();
     void ReleaseBitmaps();

@@ -747,45 +747,39 @@ void TWorkingWindowForm::NodaraLinkCreate(std::int32_t link, std::int32_t fromno
     const bool ctrl = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
     const bool toAnd = Nodara->GetNodeType(tonode) == 1;
     DropMode = kAssign;
-    // The link's move of the block happens before the drop's own checks; a drop that ends
-    // without changing the model puts the image back as it was, so no refused or cancelled
-    // link ever reaches the model.
-    const ConfigurationImage before = model.Image();
-    QTreeWidgetItem* target = nullptr;
-    bool refused = false;
-    if (const OTreeNodeData* toData = NodePayload(tonode))
-        target = static_cast<QTreeWidgetItem*>(toData->TreeNode);
-    if (!ctrl) {
-        const OTreeNodeData* parent = PayloadOf(F->parent());
-        if (parent && parent->Record) {
-            model.RemoveLinkTo(parent->Record, model.GetDeviceIndex(from->Record), F->data(0, kPositionRole).toInt());
-        } else if (toAnd) {
-            const OTreeNodeData* other = NodePayload(Nodara->GetConnectionTo(tonode, port - 1));
-            target = other ? static_cast<QTreeWidgetItem*>(other->TreeNode) : nullptr;
-            DropMode = kMove;
-            refused = !target || !other->Record || !model.CanMoveDevice(from->Record, other->Record);
-        } else {
-            const int tag = TV_OSSD->property("Tag").toInt();
-            const std::uint16_t bits = tag == 1 ? 0x00FF
-                                       : tag == 2 ? (TV_OSSD->objectName() == QLatin1String("TV_OSSD12") ? 0xFFFF : 0xFF00)
-                                                  : 0;
-            from->Record->SetMask(static_cast<std::uint16_t>(from->Record->Mask() & ~bits));
-            HideDevice(from->Record);
+    // The link takes the block off its old place before the drop's own checks run; a link
+    // that the drop refuses or the dialog cancels puts all of it back.
+    CommitEdit([&] {
+        QTreeWidgetItem* target = nullptr;
+        if (const OTreeNodeData* toData = NodePayload(tonode))
+            target = static_cast<QTreeWidgetItem*>(toData->TreeNode);
+        if (!ctrl) {
+            const OTreeNodeData* parent = PayloadOf(F->parent());
+            if (parent && parent->Record) {
+                model.RemoveLinkTo(parent->Record, model.GetDeviceIndex(from->Record),
+                                   F->data(0, kPositionRole).toInt());
+            } else if (toAnd) {
+                const OTreeNodeData* other = NodePayload(Nodara->GetConnectionTo(tonode, port - 1));
+                target = other ? static_cast<QTreeWidgetItem*>(other->TreeNode) : nullptr;
+                DropMode = kMove;
+                if (!target || !other->Record || !model.CanMoveDevice(from->Record, other->Record))
+                    return false;
+            } else {
+                const int tag = TV_OSSD->property("Tag").toInt();
+                const std::uint16_t bits =
+                    tag == 1   ? 0x00FF
+                    : tag == 2 ? (TV_OSSD->objectName() == QLatin1String("TV_OSSD12") ? 0xFFFF : 0xFF00)
+                               : 0;
+                from->Record->SetMask(static_cast<std::uint16_t>(from->Record->Mask() & ~bits));
+                HideDevice(from->Record);
+            }
         }
-    }
-    CtrlDown = from->Record->Type() != 200;
-    ShiftDown = false;
-    if (refused) {
-        Nodara->DeleteLink(link);
-        return;
-    }
-    const ConfigurationImage afterUnlink = model.Image();
-    if (toAnd || target)
-        ApplyTreeDrop(TV_OSSD, TV_OSSD, toAnd && DropMode == kAssign ? nullptr : target, F, port);
-    if (model.Image() == afterUnlink && !(afterUnlink == before)) {
-        model.Image() = before;
-        HauptFenster->RefreshViews();
-    }
+        CtrlDown = from->Record->Type() != 200;
+        ShiftDown = false;
+        if (!toAnd && !target)
+            return false;
+        return CarryOutDrop(TV_OSSD, TV_OSSD, toAnd && DropMode == kAssign ? nullptr : target, F, port);
+    });
 }
 
 void TWorkingWindowForm::NodaraPreDelete(std::int32_t node, std::int32_t, std::int32_t& enable)

@@ -330,12 +330,47 @@ int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetIt
 // ----------------------------------------------------------------------------------------
 // Carrying a drop out
 
-void TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetItem* N, QTreeWidgetItem* D,
+bool TWorkingWindowForm::CommitEdit(const std::function<bool()>& edit)
+{
+    if (!Configuration || !HauptFenster)
+        return false;
+    // Whatever ran on the way (a move, an unlink, a dialog run without showing), an edit that
+    // does not take place leaves nothing behind.
+    struct Shown {
+        QPointer<TWorkingWindowForm> form;
+        std::array<std::uint8_t, 48> flags;
+        std::uint16_t mask;
+    };
+    const auto image = std::make_unique<ConfigurationImage>(Configuration->Image());
+    std::vector<Shown> shown;
+    for (TWorkingWindowForm* form : HauptFenster->WorkingWindowForms())
+        shown.push_back({form, form->SlotFlags, form->OssdMask});
+    const bool accepted = edit();
+    if (!accepted) {
+        Configuration->Image() = *image;
+        for (const Shown& s : shown) {
+            if (!s.form)
+                continue;
+            s.form->SlotFlags = s.flags;
+            if (s.form->OssdMask != s.mask)
+                s.form->SetOssdMask(s.mask);
+        }
+    }
+    HauptFenster->RefreshViews();
+    return accepted;
+}
+
+bool TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetItem* N, QTreeWidgetItem* D,
                                        int p)
+{
+    return CommitEdit([&] { return CarryOutDrop(T, S, N, D, p); });
+}
+
+bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetItem* N, QTreeWidgetItem* D, int p)
 {
     OASiKonfiguration* model = Configuration;
     if (!model || !HauptFenster || !T || !S || !D)
-        return;
+        return false;
     if (!N)
         N = IsUserBlockWindow() && GetSingleRoot() ? GetSingleRoot() : Root();
     OTreeNodeData* Dd = PayloadOf(D);
@@ -362,10 +397,11 @@ void TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidg
     const auto ownerOfSource = [&]() -> TWorkingWindowForm* { return HauptFenster->FindWindowOfTree(S); };
     const auto slotOf = [&](const OTreeNodeData* x) { return x && x->Record ? model->GetSlot(x->Record) : -1; };
 
-    // The common tail: the dialog, then the link or replacement the drop stands for.
+    // The common tail: the dialog, then the link or replacement the drop stands for; false
+    // when the drop ends without it.
     const auto tail = [&](OTreeNodeData* targetData, OTreeNodeData* parentData, int position) {
         if ((S == T && !ctrl && mode != kAssign) || !N || !D || !Dd)
-            return;
+            return false;
         bool confirmed = Dd->Window != nullptr;
         if (!confirmed) {
             const bool show = fromLibrary && Dd->Record && Dd->Record->Type() != 59;
@@ -376,7 +412,7 @@ void TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidg
             confirmed = result == 1;
         }
         if (!confirmed)
-            return;  // the dialog put its image backup back
+            return false;
         if (targetData && targetData->Record) {
             DeviceRecord* targetRecord = targetData->Record;
             const int targetType = targetRecord->Type();
@@ -392,23 +428,22 @@ void TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidg
                     v = model->GetDeviceIndex(Dd->Record);
                 }
                 // A source that is not in the table cannot be linked.
-                if (v < 0 || t < 0) {
-                    HauptFenster->RefreshViews();
-                    return;
-                }
+                if (v < 0 || t < 0)
+                    return false;
                 if (v >= t) {
                     std::vector<std::int32_t> list{v, t};
-                    if (model->MoveSlot(v, t, &list) && list.size() >= 2)
-                        if (DeviceRecord* moved = model->GetDevice(list[1] - 32))
-                            model->AddInput(moved, list[0], position);
-                    HauptFenster->RefreshViews();
-                    return;
+                    if (!model->MoveSlot(v, t, &list) || list.size() < 2)
+                        return false;
+                    DeviceRecord* moved = model->GetDevice(list[1] - 32);
+                    return moved && model->AddInput(moved, list[0], position);
                 }
-                model->AddInput(targetRecord, v, position);
+                if (!model->AddInput(targetRecord, v, position))
+                    return false;
             } else if (mode == kReplace && Level(N) >= 2) {
                 const int value = model->GetDeviceIndex(Dd->Record);
-                if (parentData && parentData->Record && value >= 32)
-                    model->SetInput(parentData->Record, position, value);
+                if (!parentData || !parentData->Record || value < 32)
+                    return false;
+                model->SetInput(parentData->Record, position, value);
             } else if (mode == kReplace && targetData->Window) {
                 HideDevice(targetRecord);
                 if (Dd->Record)
@@ -419,34 +454,32 @@ void TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidg
             ShowDevice(Dd->Record);
             RememberedDevice = Dd->Record;
         }
-        HauptFenster->RefreshViews();
+        return true;
     };
 
     switch (mode) {
         case kMove: {
             if (S != T) {
                 if (!Dd || !Dd->Record)
-                    return;
+                    return false;
                 SetOssdBits(Dd->Record, tag, shift);
                 ShowDevice(Dd->Record);
                 if (shift)
                     if (TWorkingWindowForm* owner = ownerOfSource(); owner && owner != this)
                         owner->HideDevice(Dd->Record);
-                HauptFenster->RefreshViews();
-                return;
+                return true;
             }
             if (N != D && N && N->parent() == D->parent() && Dd && Nd && Dd->Record && Nd->Record) {
                 if (Level(D) >= 2) {
-                    if (const OTreeNodeData* parent = PayloadOf(D->parent()); parent && parent->Record)
-                        model->SwapInputs(parent->Record, PositionOf(D), PositionOf(N));
-                } else if (Level(D) == 1) {
-                    model->MoveDevice(Dd->Record, Nd->Record);
+                    const OTreeNodeData* parent = PayloadOf(D->parent());
+                    if (!parent || !parent->Record)
+                        return false;
+                    model->SwapInputs(parent->Record, PositionOf(D), PositionOf(N));
+                    return true;
                 }
-                HauptFenster->RefreshViews();
-                return;
+                return Level(D) == 1 && model->MoveDevice(Dd->Record, Nd->Record);
             }
-            tail(Nd, nullptr, p);
-            return;
+            return tail(Nd, nullptr, p);
         }
         case kAssign:
         case kInsert: {
@@ -467,69 +500,64 @@ void TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidg
             OTreeNodeData* targetData = PayloadOf(target);
             workingCopies();
             if (!Dd || !Dd->Record)
-                return;
-            if (IsInputTaking(targetData)) {
-                tail(targetData, nullptr, position);
-                return;
-            }
+                return false;
+            if (IsInputTaking(targetData))
+                return tail(targetData, nullptr, position);
             SetOssdBits(Dd->Record, tag, shift);
             if (!newBlock) {
                 ShowDevice(Dd->Record);
                 if (shift)
                     if (TWorkingWindowForm* owner = ownerOfSource(); owner && owner != this)
                         owner->HideDevice(Dd->Record);
-                HauptFenster->RefreshViews();
-                return;
+                return true;
             }
-            tail(targetData, nullptr, position);
-            return;
+            return tail(targetData, nullptr, position);
         }
         case kReplace: {
             if (Level(N) >= 2) {
                 OTreeNodeData* P = PayloadOf(N->parent());
                 const int position = PositionOf(N);
                 if (!Dd || !P || !P->Record)
-                    return;
+                    return false;
                 int value = -1;
                 if (Dd->Record && Dd->Record->Type() == 200) {
                     value = (*Dd->Record)[1];
                 } else if (newBlock) {
                     workingCopies();
-                    tail(Nd, P, position);
-                    return;
+                    return tail(Nd, P, position);
                 } else {
                     value = model->GetDeviceIndex(Dd->Record);
                 }
                 if (Dd->Record && Dd->Record->Type() == 1 &&
                     HauptFenster->EditDevice(S, Dd, true, position, kReplace, nullptr, nullptr) != 1)
-                    return;
+                    return false;
                 const int parentIndex = model->GetDeviceIndex(P->Record);
                 if (value >= 32 && parentIndex >= 32 && value >= parentIndex) {
                     // The rules let it in because it can stand where the replaced input
                     // stands: it goes there first, so that the link points downwards.
                     std::vector<std::int32_t> list{value, parentIndex};
-                    if (Nd && Nd->Record && model->MoveSlot(value, model->GetDeviceIndex(Nd->Record), &list) &&
-                        list.size() >= 2)
-                        if (DeviceRecord* parent = model->GetDevice(list[1] - 32))
-                            model->SetInput(parent, position, list[0]);
-                    HauptFenster->RefreshViews();
-                    return;
+                    if (!Nd || !Nd->Record || !model->MoveSlot(value, model->GetDeviceIndex(Nd->Record), &list) ||
+                        list.size() < 2)
+                        return false;
+                    DeviceRecord* parent = model->GetDevice(list[1] - 32);
+                    if (!parent)
+                        return false;
+                    model->SetInput(parent, position, list[0]);
+                    return true;
                 }
-                if (value >= 1) {
-                    model->SetInput(P->Record, position, value);
-                    HauptFenster->RefreshViews();
-                }
-                return;
+                if (value < 1)
+                    return false;
+                model->SetInput(P->Record, position, value);
+                return true;
             }
             workingCopies();
             if (!Dd || !Dd->Record || !Nd || !Nd->Record)
-                return;
+                return false;
             for (int i : {2, 3, 4, 6, 7})
                 (*Dd->Record)[static_cast<std::size_t>(i)] = (*Nd->Record)[static_cast<std::size_t>(i)];
-            tail(Nd, nullptr, p);
-            return;
+            return tail(Nd, nullptr, p);
         }
-        default: return;
+        default: return false;
     }
 }
 
