@@ -18,22 +18,63 @@ constexpr int kPassLimit = 10000;
 constexpr double kTolerance = 1e-9;
 
 // Calls f(link, other node, own column offset, other column offset, own offset, other
-// offset) for every active link of n on the side.
+// offset) for every active link of n on the side. Flat links (both ends in one layer,
+// from links of length 0) belong to neither side.
 template <class F>
 void ForEachLink(const CKoNetworkNode* n, KoSide side, F&& f)
 {
+    const int layer = Data(n).layer;
     if (side & KoUpper)
         for (const CKoNetworkLink* l : n->InLinks()) {
             const KoLinkLayoutData& d = Data(l);
-            if (d.active)
+            if (d.active && Data(l->From()).layer != layer)
                 f(l, l->From(), d.toColumnOffset, d.fromColumnOffset, d.toOffset, d.fromOffset);
         }
     if (side & KoLower)
         for (const CKoNetworkLink* l : n->OutLinks()) {
             const KoLinkLayoutData& d = Data(l);
-            if (d.active)
+            if (d.active && Data(l->To()).layer != layer)
                 f(l, l->To(), d.fromColumnOffset, d.toColumnOffset, d.fromOffset, d.toOffset);
         }
+}
+
+// The same over every active link of n, flat links included, as f(link, other node,
+// own column offset, other column offset).
+template <class F>
+void ForEachActiveLink(const CKoNetworkNode* n, F&& f)
+{
+    for (const CKoNetworkLink* l : n->InLinks())
+        if (Data(l).active)
+            f(l, l->From(), Data(l).toColumnOffset, Data(l).fromColumnOffset);
+    for (const CKoNetworkLink* l : n->OutLinks())
+        if (Data(l).active)
+            f(l, l->To(), Data(l).fromColumnOffset, Data(l).toColumnOffset);
+}
+
+// Nodes standing between the ends of the flat links of u and v (a link between the two
+// counted once), with u at place iu and v at place iv.
+long long FlatPenalty(const CKoNetworkNode* u, int iu, const CKoNetworkNode* v, int iv)
+{
+    long long penalty = 0;
+    auto add = [&](const CKoNetworkNode* n, int at, const CKoNetworkNode* other) {
+        if (other == u || other == v) {
+            if (n == u)  // the link between them, once
+                penalty += std::abs(iu - iv) - 1;
+            return;
+        }
+        penalty += std::abs(at - Data(other).index) - 1;
+    };
+    for (const CKoNetworkNode* n : {u, v}) {
+        const int at = n == u ? iu : iv;
+        const int layer = Data(n).layer;
+        for (const CKoNetworkLink* l : n->InLinks())
+            if (Data(l).active && Data(l->From()).layer == layer)
+                add(n, at, l->From());
+        for (const CKoNetworkLink* l : n->OutLinks())
+            if (Data(l).active && Data(l->To()).layer == layer)
+                add(n, at, l->To());
+    }
+    return penalty;
 }
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t x)
@@ -414,17 +455,23 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
         for (std::size_t i = 0; i + 1 < m; ++i) {
             CKoNetworkNode* u = layer[i];
             CKoNetworkNode* v = layer[i + 1];
-            // Links within one layer need a link length of 0, which the layout never
-            // gives, so the flat-link counts before and after are always equal.
+            long long flat1 = 0, flat2 = 0;
+            if (state.flatLinks) {
+                const int iu = static_cast<int>(i);
+                flat1 = FlatPenalty(u, iu, v, iu + 1);
+                flat2 = FlatPenalty(u, iu + 1, v, iu);
+                if (flat2 > flat1)
+                    continue;
+            }
             const long long c1 = keys.Crossings(i, i + 1, side);
             const long long c2 = keys.Crossings(i + 1, i, side);
-            if (c2 > c1 || (c2 == c1 && !lengths))
+            if (flat2 == flat1 && (c2 > c1 || (c2 == c1 && !lengths)))
                 continue;
             KoNodeLayoutData& du = Data(u);
             KoNodeLayoutData& dv = Data(v);
             const int newV = du.column - du.halfWidth + dv.halfWidth;
             const int newU = dv.column + dv.halfWidth - du.halfWidth;
-            bool swap = c2 < c1;
+            bool swap = flat2 < flat1 || c2 < c1;
             if (!swap) {
                 const long long l1 = NodeLinkLength(u, du.column, costSide) + NodeLinkLength(v, dv.column, costSide);
                 const long long l2 = NodeLinkLength(u, newU, costSide) + NodeLinkLength(v, newV, costSide);
@@ -769,7 +816,7 @@ long long LengthChange(const std::vector<CKoNetworkNode*>& moved, int step, std:
         isMoved[static_cast<std::size_t>(Data(n).id)] = 1;
     long long change = 0;
     for (const CKoNetworkNode* n : moved)
-        ForEachLink(n, KoBothSides, [&](const CKoNetworkLink* l, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
+        ForEachActiveLink(n, [&](const CKoNetworkLink* l, const CKoNetworkNode* other, int ownCol, int otherCol) {
             if (isMoved[static_cast<std::size_t>(Data(other).id)])
                 return;
             const long long far = PortColumn(other, otherCol);
@@ -794,7 +841,7 @@ void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
         component[static_cast<std::size_t>(Data(start).id)] = components;
         queue.assign(1, start);
         for (std::size_t q = 0; q < queue.size(); ++q)
-            ForEachLink(queue[q], KoBothSides, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int, int) {
+            ForEachActiveLink(queue[q], [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int) {
                 int& c = component[static_cast<std::size_t>(Data(other).id)];
                 if (c < 0) {
                     c = components;

@@ -25,6 +25,7 @@ void KoLayeredState::Detach()
     }
     nodes.clear();
     layers.clear();
+    flatLinks = false;
     layerCounts.clear();
     gapCrossings.clear();
     layerTouched.clear();
@@ -77,6 +78,12 @@ void KoLayeredState::RebuildLayers()
         const int layer = Data(n).layer;
         if (layer >= 0 && layer <= highestLayer)
             layers[static_cast<std::size_t>(layer)].push_back(n);
+    }
+    flatLinks = false;
+    for (std::size_t i = 0; network && i < network->LinkCount(); ++i) {
+        const CKoNetworkLink* l = network->Link(i);
+        if (Data(l).active && Data(l->From()).layer == Data(l->To()).layer)
+            flatLinks = true;
     }
     for (auto& layer : layers)
         std::sort(layer.begin(), layer.end(),

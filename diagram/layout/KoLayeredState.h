@@ -61,6 +61,7 @@ struct KoLayeredState {
     std::vector<int> layerCounts;
     std::vector<CKoNetworkNode*> nodes;               // by record id
     std::vector<std::vector<CKoNetworkNode*>> layers;  // each in index order
+    bool flatLinks = false;  // some active link has both ends in one layer
 
     // Crossings between layer k and k + 1, kept until a layer's order changes.
     std::vector<long long> gapCrossings;
