@@ -13,8 +13,15 @@ class CrossingReducer {
 public:
     explicit CrossingReducer(KoLayeredState& state) : m_state(state)
     {
+        m_state.ClearExchangeCaches();
+        m_state.exchangeCaches = true;
         m_best = TotalCrossings(state);
         m_saved.Save(state);
+    }
+    ~CrossingReducer()
+    {
+        m_state.exchangeCaches = false;
+        m_state.ClearExchangeCaches();
     }
 
     void Sweeps(bool bothSides)

@@ -77,40 +77,6 @@ long long FlatPenalty(const CKoNetworkNode* u, int iu, const CKoNetworkNode* v, 
     return penalty;
 }
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t x)
-{
-    h = (h ^ x) * 1099511628211ull;
-    return h ^ (h >> 29);
-}
-
-// The order of a layer's nodes, kept per layer until the layer's order changes.
-std::uint64_t LayerHash(KoLayeredState& state, int k)
-{
-    if (k < 0 || static_cast<std::size_t>(k) >= state.layers.size())
-        return 0;
-    const std::size_t layer = static_cast<std::size_t>(k);
-    if (layer < state.orderHashValid.size() && state.orderHashValid[layer] &&
-        state.orderHashVersion[layer] == state.layerVersion[layer])
-        return state.orderHash[layer];
-    std::uint64_t h = 1469598103934665603ull;
-    for (const CKoNetworkNode* n : state.layers[layer])
-        h = Mix(h, static_cast<std::uint64_t>(Data(n).id) * 0x9E3779B97F4A7C15ull + 1);
-    if (layer < state.orderHashValid.size() && layer < state.layerVersion.size()) {
-        state.orderHash[layer] = h;
-        state.orderHashVersion[layer] = state.layerVersion[layer];
-        state.orderHashValid[layer] = 1;
-    }
-    return h;
-}
-
-std::uint64_t ColumnsHash(const std::vector<CKoNetworkNode*>& layer)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (const CKoNetworkNode* n : layer)
-        h = Mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(Data(n).column)));
-    return h;
-}
-
 // Bounds the memory of the result caches; past it they start afresh.
 constexpr std::size_t kCachedPlacesLimit = std::size_t{1} << 22;
 
@@ -189,31 +155,26 @@ long long GapCrossings(const KoLayeredState& state, int k)
 
 long long TotalCrossings(KoLayeredState& state)
 {
-    const int layers = static_cast<int>(state.layers.size());
-    state.gapCrossings.resize(static_cast<std::size_t>(std::max(layers, 0)), 0);
-    state.layerTouched.resize(static_cast<std::size_t>(std::max(layers, 0)), 1);
+    const std::size_t layers = state.layers.size();
+    if (state.gapKey.size() != layers || state.layerVersion.size() != layers)
+        state.RebuildLayers();
     long long total = 0;
-    for (int k = 0; k + 1 < layers; ++k) {
-        const std::size_t g = static_cast<std::size_t>(k);
-        if (!state.crossingsValid || state.layerTouched[g] || state.layerTouched[g + 1]) {
-            KoLayeredState::LayerKey key;
-            key.layer = k;
-            key.self = LayerHash(state, k);
-            key.above = LayerHash(state, k + 1);
+    for (std::size_t g = 0; g + 1 < layers; ++g) {
+        const KoLayeredState::GapKey key{state.layerVersion[g], state.layerVersion[g + 1]};
+        if (!(state.gapKey[g] == key)) {
             auto hit = state.gapResults.find(key);
             if (hit != state.gapResults.end()) {
                 state.gapCrossings[g] = hit->second;
             } else {
                 if (state.gapResults.size() > kCachedPlacesLimit / 8)
                     state.gapResults.clear();
-                state.gapCrossings[g] = GapCrossings(state, k);
+                state.gapCrossings[g] = GapCrossings(state, static_cast<int>(g));
                 state.gapResults.emplace(key, state.gapCrossings[g]);
             }
+            state.gapKey[g] = key;
         }
         total += state.gapCrossings[g];
     }
-    std::fill(state.layerTouched.begin(), state.layerTouched.end(), 0);
-    state.crossingsValid = true;
     return total;
 }
 
@@ -271,15 +232,17 @@ bool MedianReorder(KoLayeredState& state, int k, KoSide side)
     });
     bool changed = false;
     int running = 0;
+    bool moved = false;
     for (std::size_t i = 0; i < m; ++i) {
         changed |= entries[i].node != layer[i];
         layer[i] = entries[i].node;
         KoNodeLayoutData& d = Data(layer[i]);
         d.index = static_cast<int>(i);
+        moved |= d.column != d.halfWidth + running;
         d.column = d.halfWidth + running;
         running += 2 * d.halfWidth + 1;
     }
-    if (changed)
+    if (changed || moved)
         state.TouchLayer(k);
     return changed;
 }
@@ -332,7 +295,7 @@ long long WeightedLinkLength(const KoLayeredState& state)
 
 namespace {
 
-unsigned VersionOf(const KoLayeredState& state, int k)
+std::uint64_t VersionOf(const KoLayeredState& state, int k)
 {
     return k >= 0 && static_cast<std::size_t>(k) < state.layerVersion.size() ? state.layerVersion[static_cast<std::size_t>(k)] : 0;
 }
@@ -405,23 +368,19 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     const std::size_t m = layer.size();
     if (m < 2)
         return false;
-    // By crossings alone the outcome depends only on the orders of this layer and its
-    // neighbours: when none changed since the last pass that swapped nothing, nothing
-    // would swap now either.
-    KoLayeredState::ExchangeMemo* memo = lengths ? nullptr : MemoOf(state, k, side);
-    if (memo && memo->valid && memo->self == VersionOf(state, k) && memo->above == VersionOf(state, k + 1) &&
-        memo->below == VersionOf(state, k - 1))
+    // By crossings alone the outcome depends only on this layer and the orders of its
+    // neighbours, which their versions identify exactly.
+    const bool cached = !lengths && state.exchangeCaches;
+    KoLayeredState::ExchangeMemo* memo = cached ? MemoOf(state, k, side) : nullptr;
+    const std::uint64_t above = (side & KoUpper) ? VersionOf(state, k + 1) : 0;
+    const std::uint64_t below = (side & KoLower) ? VersionOf(state, k - 1) : 0;
+    if (memo && memo->self == VersionOf(state, k) && memo->above == above && memo->below == below)
         return false;
-    // Same layer contents and neighbours: the same swaps, replayed from the cache.
-    KoLayeredState::LayerKey cacheKey;
-    if (!lengths) {
-        cacheKey.layer = k;
-        cacheKey.side = side;
-        cacheKey.self = LayerHash(state, k);
-        cacheKey.above = (side & KoUpper) ? LayerHash(state, k + 1) : 0;
-        cacheKey.below = (side & KoLower) ? LayerHash(state, k - 1) : 0;
+    KoLayeredState::ExchangeKey cacheKey;
+    if (cached) {
+        cacheKey = {VersionOf(state, k), above, below, k, side};
         auto hit = state.exchangeResults.find(cacheKey);
-        if (hit != state.exchangeResults.end() && hit->second.startColumns == ColumnsHash(layer)) {
+        if (hit != state.exchangeResults.end()) {
             const std::vector<std::uint32_t>& result = hit->second.placesAndColumns;
             if (!result.empty()) {
                 static thread_local std::vector<CKoNetworkNode*> before;
@@ -433,15 +392,13 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
                     Data(n).column = static_cast<int>(result[2 * i + 1]);
                 }
                 state.TouchLayer(k);
+                // The same contents as when the result was first found.
+                state.layerVersion[static_cast<std::size_t>(k)] = hit->second.version;
             }
-            if (memo)
-                *memo = {VersionOf(state, k), VersionOf(state, k + 1), VersionOf(state, k - 1), true};
+            if (memo && hit->second.stable)
+                *memo = {VersionOf(state, k), above, below};
             return !result.empty();
         }
-    }
-    std::uint64_t startColumns = 0;
-    if (!lengths) {
-        startColumns = ColumnsHash(layer);
         for (std::size_t i = 0; i < m; ++i)
             Data(layer[i]).scratch[0] = static_cast<int>(i);  // place before the swaps
     }
@@ -450,6 +407,7 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     keys.Fill(layer, side);
     const KoSide costSide = SideOf(direction);
     bool any = false;
+    bool stable = false;
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool swapped = false;
         for (std::size_t i = 0; i + 1 < m; ++i) {
@@ -493,18 +451,19 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             dv.index = static_cast<int>(i);
             swapped = any = true;
         }
-        if (!swapped)
+        if (!swapped) {
+            stable = true;
             break;
+        }
     }
     if (any)
         state.TouchLayer(k);
-    if (!lengths) {
+    if (cached) {
         if (state.cachedPlaces > kCachedPlacesLimit) {
             state.exchangeResults.clear();
             state.cachedPlaces = 0;
         }
         KoLayeredState::ExchangeResult result;
-        result.startColumns = startColumns;
         if (any) {
             result.placesAndColumns.resize(2 * m);
             for (std::size_t i = 0; i < m; ++i) {
@@ -512,11 +471,14 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
                 result.placesAndColumns[2 * i + 1] = static_cast<std::uint32_t>(Data(layer[i]).column);
             }
         }
+        result.version = VersionOf(state, k);
+        result.stable = stable;
         state.cachedPlaces += result.placesAndColumns.size() + 8;
         state.exchangeResults.insert_or_assign(cacheKey, std::move(result));
+        // A pass that swapped nothing ended the exchange, so another would swap nothing.
+        if (memo && stable)
+            *memo = {VersionOf(state, k), above, below};
     }
-    if (memo)
-        *memo = {VersionOf(state, k), VersionOf(state, k + 1), VersionOf(state, k - 1), true};
     return any;
 }
 

@@ -27,18 +27,14 @@ void KoLayeredState::Detach()
     layers.clear();
     flatLinks = false;
     layerCounts.clear();
-    gapCrossings.clear();
-    layerTouched.clear();
     layerVersion.clear();
-    for (auto& memo : exchangeStable)
-        memo.clear();
-    exchangeResults.clear();
+    changedLayers.clear();
+    layerChanged.clear();
+    gapKey.clear();
+    gapCrossings.clear();
     gapResults.clear();
-    orderHash.clear();
-    orderHashVersion.clear();
-    orderHashValid.clear();
-    cachedPlaces = 0;
-    crossingsValid = false;
+    exchangeCaches = false;
+    ClearExchangeCaches();
     m_nodeData.clear();
     m_linkData.clear();
 }
@@ -58,22 +54,39 @@ void KoLayeredState::AttachLink(CKoNetworkLink* link)
 
 void KoLayeredState::TouchLayer(int layer)
 {
-    if (layer >= 0 && static_cast<std::size_t>(layer) < layerTouched.size())
-        layerTouched[static_cast<std::size_t>(layer)] = 1;
-    if (layer >= 0 && static_cast<std::size_t>(layer) < layerVersion.size())
-        ++layerVersion[static_cast<std::size_t>(layer)];
+    if (layer < 0 || static_cast<std::size_t>(layer) >= layerVersion.size())
+        return;
+    const std::size_t k = static_cast<std::size_t>(layer);
+    layerVersion[k] = nextVersion++;
+    if (!layerChanged[k]) {
+        layerChanged[k] = 1;
+        changedLayers.push_back(layer);
+    }
+}
+
+void KoLayeredState::ClearExchangeCaches()
+{
+    for (auto& memo : exchangeStable)
+        memo.assign(layers.size(), {});
+    exchangeResults.clear();
+    cachedPlaces = 0;
 }
 
 void KoLayeredState::RebuildLayers()
 {
-    crossingsValid = false;
-    layerVersion.assign(static_cast<std::size_t>(highestLayer + 1), 0);
-    orderHash.assign(static_cast<std::size_t>(highestLayer + 1), 0);
-    orderHashVersion.assign(static_cast<std::size_t>(highestLayer + 1), 0);
-    orderHashValid.assign(static_cast<std::size_t>(highestLayer + 1), 0);
-    for (auto& memo : exchangeStable)
-        memo.assign(static_cast<std::size_t>(highestLayer + 1), {});
-    layers.assign(static_cast<std::size_t>(highestLayer + 1), {});
+    const std::size_t count = static_cast<std::size_t>(highestLayer + 1);
+    layers.assign(count, {});
+    layerVersion.resize(count);
+    for (auto& v : layerVersion)
+        v = nextVersion++;
+    layerChanged.assign(count, 1);
+    changedLayers.clear();
+    for (std::size_t k = 0; k < count; ++k)
+        changedLayers.push_back(static_cast<int>(k));
+    gapKey.assign(count, {});
+    gapCrossings.assign(count, 0);
+    gapResults.clear();
+    ClearExchangeCaches();
     for (CKoNetworkNode* n : nodes) {
         const int layer = Data(n).layer;
         if (layer >= 0 && layer <= highestLayer)
@@ -90,41 +103,53 @@ void KoLayeredState::RebuildLayers()
                   [](const CKoNetworkNode* a, const CKoNetworkNode* b) { return Data(a).index < Data(b).index; });
 }
 
-void KoSavedLayout::Save(const KoLayeredState& state)
+void KoSavedLayout::SaveLayer(const KoLayeredState& state, std::size_t k)
 {
-    m_values.resize(state.nodes.size() * 3);
-    std::size_t k = 0;
-    for (const CKoNetworkNode* n : state.nodes) {
-        const KoNodeLayoutData& d = Data(n);
-        m_values[k++] = d.layer;
-        m_values[k++] = d.column;
-        m_values[k++] = d.index;
-    }
+    Layer& saved = m_layers[k];
+    const auto& layer = state.layers[k];
+    saved.order = layer;
+    saved.columns.resize(layer.size());
+    for (std::size_t i = 0; i < layer.size(); ++i)
+        saved.columns[i] = Data(layer[i]).column;
+    saved.version = state.layerVersion[k];
 }
 
-void KoSavedLayout::Restore(KoLayeredState& state) const
+void KoSavedLayout::Save(KoLayeredState& state)
 {
-    if (m_values.size() != state.nodes.size() * 3)
-        return;
-    std::size_t k = 0;
-    bool placed = true;
-    for (CKoNetworkNode* n : state.nodes) {
-        KoNodeLayoutData& d = Data(n);
-        d.layer = m_values[k++];
-        d.column = m_values[k++];
-        const int index = m_values[k++];
-        if (index != d.index)
-            state.TouchLayer(d.layer);
-        d.index = index;
-        // Layers keep their members, so each node goes straight back to its place.
-        if (d.layer >= 0 && static_cast<std::size_t>(d.layer) < state.layers.size() && index >= 0 &&
-            static_cast<std::size_t>(index) < state.layers[static_cast<std::size_t>(d.layer)].size())
-            state.layers[static_cast<std::size_t>(d.layer)][static_cast<std::size_t>(index)] = n;
-        else
-            placed = false;
+    if (!m_saved || m_layers.size() != state.layers.size()) {
+        m_layers.assign(state.layers.size(), {});
+        for (std::size_t k = 0; k < state.layers.size(); ++k)
+            SaveLayer(state, k);
+        m_saved = true;
+    } else {
+        for (int k : state.changedLayers)
+            SaveLayer(state, static_cast<std::size_t>(k));
     }
-    if (!placed)
-        state.RebuildLayers();
+    for (int k : state.changedLayers)
+        state.layerChanged[static_cast<std::size_t>(k)] = 0;
+    state.changedLayers.clear();
+}
+
+void KoSavedLayout::Restore(KoLayeredState& state)
+{
+    if (!m_saved || m_layers.size() != state.layers.size())
+        return;
+    // Crossing reduction only reorders layers, so each saved layer holds the same nodes.
+    for (int layer : state.changedLayers) {
+        const std::size_t k = static_cast<std::size_t>(layer);
+        const Layer& saved = m_layers[k];
+        auto& now = state.layers[k];
+        now = saved.order;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            KoNodeLayoutData& d = Data(now[i]);
+            d.layer = layer;
+            d.index = static_cast<int>(i);
+            d.column = saved.columns[i];
+        }
+        state.layerVersion[k] = saved.version;
+        state.layerChanged[k] = 0;
+    }
+    state.changedLayers.clear();
 }
 
 }  // namespace kit
