@@ -108,7 +108,8 @@ long long GapCrossings(const KoLayeredState& state, int k)
         std::int64_t bottom;
         std::int64_t top;
     };
-    std::vector<End> ends;
+    static thread_local std::vector<End> ends;
+    ends.clear();
     for (const CKoNetworkNode* n : state.layers[static_cast<std::size_t>(k)])
         ForEachLink(n, KoUpper, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int own, int far) {
             ends.push_back({EndKey(Data(n).index, own), EndKey(Data(other).index, far)});
@@ -118,13 +119,15 @@ long long GapCrossings(const KoLayeredState& state, int k)
     std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
         return a.bottom != b.bottom ? a.bottom < b.bottom : a.top < b.top;
     });
-    std::vector<std::int64_t> tops(ends.size());
+    static thread_local std::vector<std::int64_t> tops;
+    tops.resize(ends.size());
     for (std::size_t i = 0; i < ends.size(); ++i)
         tops[i] = ends[i].top;
     std::sort(tops.begin(), tops.end());
     tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
     // Fenwick tree over the ranks of the top ends seen so far.
-    std::vector<int> tree(tops.size() + 1, 0);
+    static thread_local std::vector<int> tree;
+    tree.assign(tops.size() + 1, 0);
     auto rank = [&](std::int64_t t) {
         return static_cast<std::size_t>(std::lower_bound(tops.begin(), tops.end(), t) - tops.begin()) + 1;
     };
@@ -192,7 +195,7 @@ bool Barycentre(const CKoNetworkNode* n, KoSide side, double& value)
 
 bool Median(const CKoNetworkNode* n, KoSide side, double& value)
 {
-    std::vector<double> columns;
+    static thread_local std::vector<double> columns;
     PortColumns(n, side, columns);
     if (columns.empty()) {
         value = -1;
@@ -215,8 +218,8 @@ bool MedianReorder(KoLayeredState& state, int k, KoSide side)
         double median;
         double barycentre;
     };
-    std::vector<Entry> entries;
-    entries.reserve(m);
+    static thread_local std::vector<Entry> entries;
+    entries.clear();
     for (CKoNetworkNode* n : layer) {
         Entry e{n, 0, 0};
         if (!Median(n, side, e.median)) {
@@ -226,10 +229,17 @@ bool MedianReorder(KoLayeredState& state, int k, KoSide side)
         }
         entries.push_back(e);
     }
-    // A stable sort gives exactly the order of the adjacent-swap sort.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    // Any stable sort gives exactly the order of the adjacent-swap sort.
+    auto before = [](const Entry& a, const Entry& b) {
         return a.median != b.median ? a.median < b.median : a.barycentre < b.barycentre;
-    });
+    };
+    if (m <= 32) {
+        for (std::size_t i = 1; i < m; ++i)
+            for (std::size_t j = i; j > 0 && before(entries[j], entries[j - 1]); --j)
+                std::swap(entries[j], entries[j - 1]);
+    } else {
+        std::stable_sort(entries.begin(), entries.end(), before);
+    }
     bool changed = false;
     int running = 0;
     bool moved = false;
@@ -381,8 +391,8 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
         cacheKey = {VersionOf(state, k), above, below, k, side};
         auto hit = state.exchangeResults.find(cacheKey);
         if (hit != state.exchangeResults.end()) {
-            const std::vector<std::uint32_t>& result = hit->second.placesAndColumns;
-            if (!result.empty()) {
+            const std::uint32_t* result = state.exchangeArena.data() + hit->second.at;
+            if (hit->second.swapped) {
                 static thread_local std::vector<CKoNetworkNode*> before;
                 before = layer;
                 for (std::size_t i = 0; i < m; ++i) {
@@ -397,7 +407,7 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             }
             if (memo && hit->second.stable)
                 *memo = {VersionOf(state, k), above, below};
-            return !result.empty();
+            return hit->second.swapped;
         }
         for (std::size_t i = 0; i < m; ++i)
             Data(layer[i]).scratch[0] = static_cast<int>(i);  // place before the swaps
@@ -459,22 +469,21 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     if (any)
         state.TouchLayer(k);
     if (cached) {
-        if (state.cachedPlaces > kCachedPlacesLimit) {
+        if (state.exchangeArena.size() > kCachedPlacesLimit) {
             state.exchangeResults.clear();
-            state.cachedPlaces = 0;
+            state.exchangeArena.clear();
         }
         KoLayeredState::ExchangeResult result;
-        if (any) {
-            result.placesAndColumns.resize(2 * m);
+        result.at = state.exchangeArena.size();
+        result.swapped = any;
+        if (any)
             for (std::size_t i = 0; i < m; ++i) {
-                result.placesAndColumns[2 * i] = static_cast<std::uint32_t>(Data(layer[i]).scratch[0]);
-                result.placesAndColumns[2 * i + 1] = static_cast<std::uint32_t>(Data(layer[i]).column);
+                state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(layer[i]).scratch[0]));
+                state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(layer[i]).column));
             }
-        }
         result.version = VersionOf(state, k);
         result.stable = stable;
-        state.cachedPlaces += result.placesAndColumns.size() + 8;
-        state.exchangeResults.insert_or_assign(cacheKey, std::move(result));
+        state.exchangeResults.insert_or_assign(cacheKey, result);
         // A pass that swapped nothing ended the exchange, so another would swap nothing.
         if (memo && stable)
             *memo = {VersionOf(state, k), above, below};
@@ -542,10 +551,24 @@ bool ShiftNodes(KoLayeredState& state, int k, int direction)
         costs.resize(m);
     for (std::size_t i = 0; i < m; ++i)
         costs[i].Fill(layer[i], side);
+    // A node that chose to stay chooses so again until it or a neighbour moves: its
+    // costs depend only on its column and on the gaps to its neighbours.
+    static thread_local std::vector<long long> decidedAt, movedAt;
+    decidedAt.assign(m, -1);
+    movedAt.assign(m, 0);
+    long long clock = 0;
     bool any = false;
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool moved = false;
         for (std::size_t i = 0; i < m; ++i) {
+            long long changedAt = movedAt[i];
+            if (i > 0)
+                changedAt = std::max(changedAt, movedAt[i - 1]);
+            if (i + 1 < m)
+                changedAt = std::max(changedAt, movedAt[i + 1]);
+            if (decidedAt[i] > changedAt)
+                continue;
+            decidedAt[i] = ++clock;
             KoNodeLayoutData& d = Data(layer[i]);
             const int c = d.column;
             int left = c;
@@ -578,6 +601,7 @@ bool ShiftNodes(KoLayeredState& state, int k, int direction)
                 target = right;
             if (target != c) {
                 d.column = target;
+                movedAt[i] = ++clock;
                 moved = any = true;
             }
         }
@@ -816,12 +840,36 @@ void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
     std::vector<CKoNetworkNode*> moved;
     std::vector<char> isMoved(state.nodes.size(), 0);
     const int step = direction > 0 ? -1 : 1;
+    // The nodes that reach column x grow from one column to the next only by those whose
+    // facing edge lies on it; when none does and the last shift moved nothing, the
+    // groups and blocks are the same and the shift moves nothing again.
+    std::vector<int> edges;
+    bool edgesValid = false;
+    bool movedNothing = false;
     for (int s = 0; s <= state.largestColumn; ++s) {
         const int x = direction > 0 ? s : state.largestColumn - s;
+        if (movedNothing) {
+            if (!edgesValid) {
+                edges.assign(static_cast<std::size_t>(state.largestColumn) + 1, 0);
+                for (const CKoNetworkNode* n : state.nodes) {
+                    const KoNodeLayoutData& d = Data(n);
+                    const int edge = direction > 0 ? d.column - d.halfWidth : d.column + d.halfWidth;
+                    if (edge >= 0 && edge <= state.largestColumn)
+                        ++edges[static_cast<std::size_t>(edge)];
+                }
+                edgesValid = true;
+            }
+            if (edges[static_cast<std::size_t>(x)] == 0)
+                continue;
+        }
+        movedNothing = false;
         for (int guard = 0; guard < kPassLimit; ++guard) {
             ShiftComponents(state, x, direction, component, components, moved);
-            if (moved.empty())
+            if (moved.empty()) {
+                movedNothing = true;
                 break;
+            }
+            edgesValid = false;
             const long long change = LengthChange(moved, step, isMoved);
             if (change > 0) {
                 for (CKoNetworkNode* n : moved)

@@ -69,7 +69,7 @@ void KoLayeredState::ClearExchangeCaches()
     for (auto& memo : exchangeStable)
         memo.assign(layers.size(), {});
     exchangeResults.clear();
-    cachedPlaces = 0;
+    exchangeArena.clear();
 }
 
 void KoLayeredState::RebuildLayers()

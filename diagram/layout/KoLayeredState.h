@@ -109,12 +109,13 @@ struct KoLayeredState {
         }
     };
     struct ExchangeResult {
-        std::vector<std::uint32_t> placesAndColumns;  // empty: nothing swapped
-        std::uint64_t version = 0;                    // of the layer it leaves
-        bool stable = false;                          // ended by a pass that swapped nothing
+        std::size_t at = 0;         // in exchangeArena: per place the place before and the column
+        std::uint64_t version = 0;  // of the layer it leaves
+        bool swapped = false;
+        bool stable = false;        // ended by a pass that swapped nothing
     };
     std::unordered_map<ExchangeKey, ExchangeResult, ExchangeKeyHash> exchangeResults;
-    std::size_t cachedPlaces = 0;
+    std::vector<std::uint32_t> exchangeArena;
 
     // Clears every record and hangs a fresh one on each node and link.
     void Attach(CKoNetwork& graph, const KoLayeredOptions& opts);
