@@ -393,13 +393,14 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
         if (hit != state.exchangeResults.end()) {
             const std::uint32_t* result = state.exchangeArena.data() + hit->second.at;
             if (hit->second.swapped) {
+                const std::size_t from = hit->second.from, to = hit->second.to;
                 static thread_local std::vector<CKoNetworkNode*> before;
-                before = layer;
-                for (std::size_t i = 0; i < m; ++i) {
-                    CKoNetworkNode* n = before[result[2 * i]];
+                before.assign(layer.begin() + static_cast<std::ptrdiff_t>(from), layer.begin() + static_cast<std::ptrdiff_t>(to));
+                for (std::size_t i = from; i < to; ++i) {
+                    CKoNetworkNode* n = before[result[2 * (i - from)] - from];
                     layer[i] = n;
                     Data(n).index = static_cast<int>(i);
-                    Data(n).column = static_cast<int>(result[2 * i + 1]);
+                    Data(n).column = static_cast<int>(result[2 * (i - from) + 1]);
                 }
                 state.TouchLayer(k);
                 // The same contents as when the result was first found.
@@ -418,6 +419,7 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     const KoSide costSide = SideOf(direction);
     bool any = false;
     bool stable = false;
+    std::size_t swappedFrom = m, swappedTo = 0;  // places outside kept their node and column
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool swapped = false;
         for (std::size_t i = 0; i + 1 < m; ++i) {
@@ -460,6 +462,8 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             du.index = static_cast<int>(i + 1);
             dv.index = static_cast<int>(i);
             swapped = any = true;
+            swappedFrom = std::min(swappedFrom, i);
+            swappedTo = std::max(swappedTo, i + 2);
         }
         if (!swapped) {
             stable = true;
@@ -476,8 +480,10 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
         KoLayeredState::ExchangeResult result;
         result.at = state.exchangeArena.size();
         result.swapped = any;
+        result.from = swappedFrom;
+        result.to = swappedTo;
         if (any)
-            for (std::size_t i = 0; i < m; ++i) {
+            for (std::size_t i = swappedFrom; i < swappedTo; ++i) {
                 state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(layer[i]).scratch[0]));
                 state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(layer[i]).column));
             }

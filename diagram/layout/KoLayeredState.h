@@ -109,7 +109,8 @@ struct KoLayeredState {
         }
     };
     struct ExchangeResult {
-        std::size_t at = 0;         // in exchangeArena: per place the place before and the column
+        std::size_t at = 0;         // in exchangeArena: per place from..to the place before and the column
+        std::size_t from = 0, to = 0;
         std::uint64_t version = 0;  // of the layer it leaves
         bool swapped = false;
         bool stable = false;        // ended by a pass that swapped nothing
