@@ -749,56 +749,101 @@ void MergeColumns(KoLayeredState& state)
     NormalizeColumns(state);
 }
 
-// One step of component shifting towards column x; the nodes it moved go to `moved`.
-void ShiftComponents(KoLayeredState& state, int x, int direction, const std::vector<int>& component, int components,
-                     std::vector<CKoNetworkNode*>& moved)
-{
-    const int groups = components + 1;
-    static thread_local std::vector<int> group;
-    static thread_local std::vector<std::vector<int>> blocks;
-    static thread_local std::vector<char> stays;
-    static thread_local std::vector<int> queue;
-    group.assign(state.nodes.size(), 0);
-    for (const CKoNetworkNode* n : state.nodes) {
-        const KoNodeLayoutData& d = Data(n);
-        const bool reaches = direction > 0 ? d.column - d.halfWidth <= x : d.column + d.halfWidth >= x;
-        group[static_cast<std::size_t>(d.id)] = reaches ? 0 : component[static_cast<std::size_t>(d.id)] + 1;
+// Steps of component shifting towards a column. What a step needs of the layout (the
+// touching neighbours in every layer, each component's farthest facing edge) is kept
+// until the layout moves.
+class ComponentShifter {
+public:
+    ComponentShifter(KoLayeredState& state, int direction, const std::vector<int>& component, int components)
+        : m_state(state), m_direction(direction), m_component(component), m_groups(components + 1)
+    {
+        m_blocks.resize(static_cast<std::size_t>(m_groups));
     }
-    if (blocks.size() < static_cast<std::size_t>(groups))
-        blocks.resize(static_cast<std::size_t>(groups));
-    for (int g = 0; g < groups; ++g)
-        blocks[static_cast<std::size_t>(g)].clear();
-    for (const auto& layer : state.layers)
-        for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
-            const KoNodeLayoutData& a = Data(layer[i]);
-            const KoNodeLayoutData& b = Data(layer[i + 1]);
-            const int ga = group[static_cast<std::size_t>(a.id)];
-            const int gb = group[static_cast<std::size_t>(b.id)];
-            if (ga == gb || a.column + a.halfWidth + 1 != b.column - b.halfWidth)
+
+    // The layout moved: what was kept is read again at the next step.
+    void Moved() { m_valid = false; }
+
+    // One step towards column x; the nodes it moved go to `moved`.
+    void Step(int x, std::vector<CKoNetworkNode*>& moved)
+    {
+        moved.clear();
+        if (!m_valid)
+            Read();
+        for (auto& b : m_blocks)
+            b.clear();
+        for (const auto& [a, b] : m_touching) {
+            const int ga = GroupOf(*a, x);
+            const int gb = GroupOf(*b, x);
+            if (ga == gb)
                 continue;
-            if (direction > 0)
-                blocks[static_cast<std::size_t>(ga)].push_back(gb);
+            if (m_direction > 0)
+                m_blocks[static_cast<std::size_t>(ga)].push_back(gb);
             else
-                blocks[static_cast<std::size_t>(gb)].push_back(ga);
+                m_blocks[static_cast<std::size_t>(gb)].push_back(ga);
         }
-    stays.assign(static_cast<std::size_t>(groups), 0);
-    queue.assign(1, 0);
-    stays[0] = 1;
-    for (std::size_t q = 0; q < queue.size(); ++q)
-        for (int h : blocks[static_cast<std::size_t>(queue[q])])
-            if (!stays[static_cast<std::size_t>(h)]) {
-                stays[static_cast<std::size_t>(h)] = 1;
-                queue.push_back(h);
-            }
-    moved.clear();
-    for (CKoNetworkNode* n : state.nodes) {
-        KoNodeLayoutData& d = Data(n);
-        if (stays[static_cast<std::size_t>(group[static_cast<std::size_t>(d.id)])])
-            continue;
-        d.column += direction > 0 ? -1 : 1;
-        moved.push_back(n);
+        m_stays.assign(static_cast<std::size_t>(m_groups), 0);
+        m_queue.assign(1, 0);
+        m_stays[0] = 1;
+        for (std::size_t q = 0; q < m_queue.size(); ++q)
+            for (int h : m_blocks[static_cast<std::size_t>(m_queue[q])])
+                if (!m_stays[static_cast<std::size_t>(h)]) {
+                    m_stays[static_cast<std::size_t>(h)] = 1;
+                    m_queue.push_back(h);
+                }
+        // Only a component with a node that does not reach x can move.
+        bool any = false;
+        for (int c = 0; c + 1 < m_groups && !any; ++c)
+            any = !m_stays[static_cast<std::size_t>(c) + 1] &&
+                  (m_direction > 0 ? m_farthest[static_cast<std::size_t>(c)] > x : m_farthest[static_cast<std::size_t>(c)] < x);
+        if (!any)
+            return;
+        for (CKoNetworkNode* n : m_state.nodes) {
+            KoNodeLayoutData& d = Data(n);
+            if (m_stays[static_cast<std::size_t>(GroupOf(d, x))])
+                continue;
+            d.column += m_direction > 0 ? -1 : 1;
+            moved.push_back(n);
+        }
     }
-}
+
+private:
+    // Group 0: the nodes that reach x; every other node: its component's number + 1.
+    int GroupOf(const KoNodeLayoutData& d, int x) const
+    {
+        const bool reaches = m_direction > 0 ? d.column - d.halfWidth <= x : d.column + d.halfWidth >= x;
+        return reaches ? 0 : m_component[static_cast<std::size_t>(d.id)] + 1;
+    }
+
+    void Read()
+    {
+        m_touching.clear();
+        for (const auto& layer : m_state.layers)
+            for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
+                const KoNodeLayoutData& a = Data(layer[i]);
+                const KoNodeLayoutData& b = Data(layer[i + 1]);
+                if (a.column + a.halfWidth + 1 == b.column - b.halfWidth)
+                    m_touching.emplace_back(&a, &b);
+            }
+        m_farthest.assign(static_cast<std::size_t>(m_groups - 1), m_direction > 0 ? INT_MIN : INT_MAX);
+        for (const CKoNetworkNode* n : m_state.nodes) {
+            const KoNodeLayoutData& d = Data(n);
+            int& far = m_farthest[static_cast<std::size_t>(m_component[static_cast<std::size_t>(d.id)])];
+            far = m_direction > 0 ? std::max(far, d.column - d.halfWidth) : std::min(far, d.column + d.halfWidth);
+        }
+        m_valid = true;
+    }
+
+    KoLayeredState& m_state;
+    const int m_direction;
+    const std::vector<int>& m_component;
+    const int m_groups;
+    bool m_valid = false;
+    std::vector<std::pair<const KoNodeLayoutData*, const KoNodeLayoutData*>> m_touching;
+    std::vector<int> m_farthest;  // by component: its facing edge farthest from the target side
+    std::vector<std::vector<int>> m_blocks;
+    std::vector<char> m_stays;
+    std::vector<int> m_queue;
+};
 
 // Change of the weighted link length when `moved` shifted by `step` columns: only links
 // with one end among them change.
@@ -851,6 +896,7 @@ void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
     // groups and blocks are the same and the shift moves nothing again.
     std::vector<int> edges;
     bool edgesValid = false;
+    ComponentShifter shifter(state, direction, component, components);
     bool movedNothing = false;
     for (int s = 0; s <= state.largestColumn; ++s) {
         const int x = direction > 0 ? s : state.largestColumn - s;
@@ -870,12 +916,13 @@ void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
         }
         movedNothing = false;
         for (int guard = 0; guard < kPassLimit; ++guard) {
-            ShiftComponents(state, x, direction, component, components, moved);
+            shifter.Step(x, moved);
             if (moved.empty()) {
                 movedNothing = true;
                 break;
             }
             edgesValid = false;
+            shifter.Moved();
             const long long change = LengthChange(moved, step, isMoved);
             if (change > 0) {
                 for (CKoNetworkNode* n : moved)
