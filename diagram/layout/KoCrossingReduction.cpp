@@ -79,7 +79,11 @@ public:
         return lowered;
     }
 
-    void Finish() { m_saved.Restore(m_state); }
+    void Finish()
+    {
+        m_saved.Restore(m_state);
+        m_state.BuildAll();
+    }
 
 private:
     bool SaveIfBetter()

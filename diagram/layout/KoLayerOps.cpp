@@ -171,6 +171,8 @@ long long TotalCrossings(KoLayeredState& state)
             } else {
                 if (state.gapResults.size() > kCachedPlacesLimit / 8)
                     state.gapResults.clear();
+                state.Build(static_cast<int>(g));
+                state.Build(static_cast<int>(g) + 1);
                 state.gapCrossings[g] = GapCrossings(state, static_cast<int>(g));
                 state.gapResults.emplace(key, state.gapCrossings[g]);
             }
@@ -213,6 +215,11 @@ bool MedianReorder(KoLayeredState& state, int k, KoSide side)
     const std::size_t m = layer.size();
     if (m == 0)
         return false;
+    state.Build(k);
+    if (side & KoUpper)
+        state.Build(k + 1);
+    if (side & KoLower)
+        state.Build(k - 1);
     struct Entry {
         CKoNetworkNode* node;
         double median;
@@ -391,35 +398,25 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
         cacheKey = {VersionOf(state, k), above, below, k, side};
         auto hit = state.exchangeResults.find(cacheKey);
         if (hit != state.exchangeResults.end()) {
-            const std::uint32_t* result = state.exchangeArena.data() + hit->second.at;
-            if (hit->second.swapped) {
-                const std::size_t from = hit->second.from, to = hit->second.to;
-                static thread_local std::vector<CKoNetworkNode*> before;
-                before.assign(layer.begin() + static_cast<std::ptrdiff_t>(from), layer.begin() + static_cast<std::ptrdiff_t>(to));
-                for (std::size_t i = from; i < to; ++i) {
-                    CKoNetworkNode* n = before[result[2 * (i - from)] - from];
-                    layer[i] = n;
-                    Data(n).index = static_cast<int>(i);
-                    Data(n).column = static_cast<int>(result[2 * (i - from) + 1]);
-                }
-                state.TouchLayer(k);
-                // The same contents as when the result was first found.
-                state.layerVersion[static_cast<std::size_t>(k)] = hit->second.version;
-            }
+            // The same contents as when the result was first found.
+            if (hit->second.swapped)
+                state.SetLayerVersion(k, hit->second.version);
             if (memo && hit->second.stable)
                 *memo = {VersionOf(state, k), above, below};
             return hit->second.swapped;
         }
-        for (std::size_t i = 0; i < m; ++i)
-            Data(layer[i]).scratch[0] = static_cast<int>(i);  // place before the swaps
     }
+    state.Build(k);
+    if (side & KoUpper)
+        state.Build(k + 1);
+    if (side & KoLower)
+        state.Build(k - 1);
     // The far ends do not move while this layer is exchanged, so their keys hold.
     static thread_local LayerKeys keys;
     keys.Fill(layer, side);
     const KoSide costSide = SideOf(direction);
     bool any = false;
     bool stable = false;
-    std::size_t swappedFrom = m, swappedTo = 0;  // places outside kept their node and column
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool swapped = false;
         for (std::size_t i = 0; i + 1 < m; ++i) {
@@ -462,8 +459,6 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             du.index = static_cast<int>(i + 1);
             dv.index = static_cast<int>(i);
             swapped = any = true;
-            swappedFrom = std::min(swappedFrom, i);
-            swappedTo = std::max(swappedTo, i + 2);
         }
         if (!swapped) {
             stable = true;
@@ -474,19 +469,20 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
         state.TouchLayer(k);
     if (cached) {
         if (state.exchangeArena.size() > kCachedPlacesLimit) {
+            state.BuildAll();
             state.exchangeResults.clear();
             state.exchangeArena.clear();
+            state.versionContent.clear();
         }
         KoLayeredState::ExchangeResult result;
-        result.at = state.exchangeArena.size();
         result.swapped = any;
-        result.from = swappedFrom;
-        result.to = swappedTo;
-        if (any)
-            for (std::size_t i = swappedFrom; i < swappedTo; ++i) {
-                state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(layer[i]).scratch[0]));
-                state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(layer[i]).column));
+        if (any) {
+            state.versionContent[VersionOf(state, k)] = state.exchangeArena.size();
+            for (const CKoNetworkNode* n : layer) {
+                state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(n).id));
+                state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(n).column));
             }
+        }
         result.version = VersionOf(state, k);
         result.stable = stable;
         state.exchangeResults.insert_or_assign(cacheKey, result);

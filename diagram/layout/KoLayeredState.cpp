@@ -28,6 +28,8 @@ void KoLayeredState::Detach()
     flatLinks = false;
     layerCounts.clear();
     layerVersion.clear();
+    layerBuilt.clear();
+    saved.clear();
     changedLayers.clear();
     layerChanged.clear();
     gapKey.clear();
@@ -58,14 +60,64 @@ void KoLayeredState::TouchLayer(int layer)
         return;
     const std::size_t k = static_cast<std::size_t>(layer);
     layerVersion[k] = nextVersion++;
+    layerBuilt[k] = layerVersion[k];
     if (!layerChanged[k]) {
         layerChanged[k] = 1;
         changedLayers.push_back(layer);
     }
 }
 
+void KoLayeredState::SetLayerVersion(int layer, std::uint64_t version)
+{
+    const std::size_t k = static_cast<std::size_t>(layer);
+    layerVersion[k] = version;
+    if (!layerChanged[k]) {
+        layerChanged[k] = 1;
+        changedLayers.push_back(layer);
+    }
+}
+
+void KoLayeredState::Build(int layer)
+{
+    if (layer < 0 || static_cast<std::size_t>(layer) >= layerVersion.size())
+        return;
+    const std::size_t k = static_cast<std::size_t>(layer);
+    const std::uint64_t version = layerVersion[k];
+    if (layerBuilt[k] == version)
+        return;
+    auto& now = layers[k];
+    if (k < saved.size() && saved[k].version == version) {
+        const SavedLayer& from = saved[k];
+        now = from.order;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            KoNodeLayoutData& d = Data(now[i]);
+            d.layer = layer;
+            d.index = static_cast<int>(i);
+            d.column = from.columns[i];
+        }
+    } else {
+        const std::uint32_t* content = exchangeArena.data() + versionContent.at(version);
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            CKoNetworkNode* n = nodes[content[2 * i]];
+            now[i] = n;
+            KoNodeLayoutData& d = Data(n);
+            d.index = static_cast<int>(i);
+            d.column = static_cast<int>(content[2 * i + 1]);
+        }
+    }
+    layerBuilt[k] = version;
+}
+
+void KoLayeredState::BuildAll()
+{
+    for (std::size_t k = 0; k < layerBuilt.size(); ++k)
+        Build(static_cast<int>(k));
+}
+
 void KoLayeredState::ClearExchangeCaches()
 {
+    BuildAll();
+    versionContent.clear();
     for (auto& memo : exchangeStable)
         memo.assign(layers.size(), {});
     exchangeResults.clear();
@@ -79,6 +131,8 @@ void KoLayeredState::RebuildLayers()
     layerVersion.resize(count);
     for (auto& v : layerVersion)
         v = nextVersion++;
+    layerBuilt = layerVersion;
+    saved.clear();
     layerChanged.assign(count, 1);
     changedLayers.clear();
     for (std::size_t k = 0; k < count; ++k)
@@ -103,9 +157,10 @@ void KoLayeredState::RebuildLayers()
                   [](const CKoNetworkNode* a, const CKoNetworkNode* b) { return Data(a).index < Data(b).index; });
 }
 
-void KoSavedLayout::SaveLayer(const KoLayeredState& state, std::size_t k)
+void KoSavedLayout::SaveLayer(KoLayeredState& state, std::size_t k)
 {
-    Layer& saved = m_layers[k];
+    state.Build(static_cast<int>(k));
+    KoLayeredState::SavedLayer& saved = state.saved[k];
     const auto& layer = state.layers[k];
     saved.order = layer;
     saved.columns.resize(layer.size());
@@ -116,8 +171,8 @@ void KoSavedLayout::SaveLayer(const KoLayeredState& state, std::size_t k)
 
 void KoSavedLayout::Save(KoLayeredState& state)
 {
-    if (!m_saved || m_layers.size() != state.layers.size()) {
-        m_layers.assign(state.layers.size(), {});
+    if (!m_saved || state.saved.size() != state.layers.size()) {
+        state.saved.assign(state.layers.size(), {});
         for (std::size_t k = 0; k < state.layers.size(); ++k)
             SaveLayer(state, k);
         m_saved = true;
@@ -132,22 +187,15 @@ void KoSavedLayout::Save(KoLayeredState& state)
 
 void KoSavedLayout::Restore(KoLayeredState& state)
 {
-    if (!m_saved || m_layers.size() != state.layers.size())
+    if (!m_saved || state.saved.size() != state.layers.size())
         return;
     // Crossing reduction only reorders layers, so each saved layer holds the same nodes.
     for (int layer : state.changedLayers) {
         const std::size_t k = static_cast<std::size_t>(layer);
-        const Layer& saved = m_layers[k];
-        auto& now = state.layers[k];
-        now = saved.order;
-        for (std::size_t i = 0; i < now.size(); ++i) {
-            KoNodeLayoutData& d = Data(now[i]);
-            d.layer = layer;
-            d.index = static_cast<int>(i);
-            d.column = saved.columns[i];
-        }
-        state.layerVersion[k] = saved.version;
+        state.layerVersion[k] = state.saved[k].version;
         state.layerChanged[k] = 0;
+        if (!state.exchangeCaches)
+            state.Build(layer);
     }
     state.changedLayers.clear();
 }

@@ -68,6 +68,10 @@ struct KoLayeredState {
     // numbers therefore mean equal contents, so results kept by them are exact.
     std::vector<std::uint64_t> layerVersion;
     std::uint64_t nextVersion = 1;
+    // The version that each layer's list and its nodes' records hold. While crossing
+    // reduction runs, a layer may take a kept version without its nodes being
+    // rewritten; Build writes them when something reads the layer.
+    std::vector<std::uint64_t> layerBuilt;
     // Layers changed since the saved layout was last saved or restored.
     std::vector<int> changedLayers;
     std::vector<char> layerChanged;
@@ -109,14 +113,22 @@ struct KoLayeredState {
         }
     };
     struct ExchangeResult {
-        std::size_t at = 0;         // in exchangeArena: per place from..to the place before and the column
-        std::size_t from = 0, to = 0;
         std::uint64_t version = 0;  // of the layer it leaves
         bool swapped = false;
         bool stable = false;        // ended by a pass that swapped nothing
     };
     std::unordered_map<ExchangeKey, ExchangeResult, ExchangeKeyHash> exchangeResults;
+    // Contents of the versions that exchanges left: per place the node's id and column.
+    std::unordered_map<std::uint64_t, std::size_t> versionContent;  // version -> place in the arena
     std::vector<std::uint32_t> exchangeArena;
+
+    // The saved layout (one per state), by layer.
+    struct SavedLayer {
+        std::vector<CKoNetworkNode*> order;
+        std::vector<int> columns;
+        std::uint64_t version = 0;
+    };
+    std::vector<SavedLayer> saved;
 
     // Clears every record and hangs a fresh one on each node and link.
     void Attach(CKoNetwork& graph, const KoLayeredOptions& opts);
@@ -128,6 +140,11 @@ struct KoLayeredState {
     void RebuildLayers();
     // Gives a layer whose order or columns changed a fresh version.
     void TouchLayer(int layer);
+    // Gives a layer the contents of a version kept in the arena or the saved layout.
+    void SetLayerVersion(int layer, std::uint64_t version);
+    // Writes the layer's list and its nodes' records for its version.
+    void Build(int layer);
+    void BuildAll();
     // Forgets the kept exchanges.
     void ClearExchangeCaches();
     bool HorizontalLayers() const { return options.direction == 2 || options.direction == 3; }
@@ -139,19 +156,14 @@ private:
 
 // Saved (layer, column, index) of every node. One per state: after the first save,
 // saving and restoring copy only the layers that changed since the last of either.
+// While the exchange caches are on, a restored layer is written only when read.
 class KoSavedLayout {
 public:
     void Save(KoLayeredState& state);
     void Restore(KoLayeredState& state);
 
 private:
-    struct Layer {
-        std::vector<CKoNetworkNode*> order;
-        std::vector<int> columns;
-        std::uint64_t version = 0;
-    };
-    void SaveLayer(const KoLayeredState& state, std::size_t k);
-    std::vector<Layer> m_layers;
+    void SaveLayer(KoLayeredState& state, std::size_t k);
     bool m_saved = false;
 };
 
