@@ -415,6 +415,13 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     static thread_local LayerKeys keys;
     keys.Fill(layer, side);
     const KoSide costSide = SideOf(direction);
+    // Crossings of the pair at each place, kept until a swap next to it.
+    struct PairCrossings {
+        long long c1 = 0, c2 = 0;
+        bool known = false;
+    };
+    static thread_local std::vector<PairCrossings> pairs;
+    pairs.assign(m - 1, {});
     bool any = false;
     bool stable = false;
     for (int pass = 0; pass < kPassLimit; ++pass) {
@@ -430,8 +437,11 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
                 if (flat2 > flat1)
                     continue;
             }
-            const long long c1 = keys.Crossings(i, i + 1, side);
-            const long long c2 = keys.Crossings(i + 1, i, side);
+            PairCrossings& pair = pairs[i];
+            if (!pair.known)
+                pair = {keys.Crossings(i, i + 1, side), keys.Crossings(i + 1, i, side), true};
+            const long long c1 = pair.c1;
+            const long long c2 = pair.c2;
             if (flat2 == flat1 && (c2 > c1 || (c2 == c1 && !lengths)))
                 continue;
             KoNodeLayoutData& du = Data(u);
@@ -456,6 +466,11 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             dv.column = newV;
             std::swap(layer[i], layer[i + 1]);
             keys.Swap(i, i + 1);
+            std::swap(pair.c1, pair.c2);
+            if (i > 0)
+                pairs[i - 1].known = false;
+            if (i + 2 < m)
+                pairs[i + 1].known = false;
             du.index = static_cast<int>(i + 1);
             dv.index = static_cast<int>(i);
             swapped = any = true;
