@@ -23,7 +23,15 @@ constexpr double kTolerance = 1e-9;
 template <class F>
 void ForEachLink(const CKoNetworkNode* n, KoSide side, F&& f)
 {
-    const int layer = Data(n).layer;
+    const KoNodeLayoutData& nd = Data(n);
+    if (nd.upper) {
+        const KoLinkEnd* from = (side & KoUpper) ? nd.upper : nd.lower;
+        const KoLinkEnd* to = (side & KoLower) ? nd.end : nd.lower;
+        for (const KoLinkEnd* e = from; e < to; ++e)
+            f(e->link, e->other, e->ownColumnOffset, e->otherColumnOffset, e->ownOffset, e->otherOffset);
+        return;
+    }
+    const int layer = nd.layer;
     if (side & KoUpper)
         for (const CKoNetworkLink* l : n->InLinks()) {
             const KoLinkLayoutData& d = Data(l);

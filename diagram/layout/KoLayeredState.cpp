@@ -26,6 +26,7 @@ void KoLayeredState::Detach()
     nodes.clear();
     layers.clear();
     flatLinks = false;
+    linkEnds.clear();
     layerCounts.clear();
     layerVersion.clear();
     layerBuilt.clear();
@@ -155,6 +156,33 @@ void KoLayeredState::RebuildLayers()
     for (auto& layer : layers)
         std::sort(layer.begin(), layer.end(),
                   [](const CKoNetworkNode* a, const CKoNetworkNode* b) { return Data(a).index < Data(b).index; });
+    // The links between layers, flat in one array: the steps on the layers read little else.
+    linkEnds.clear();
+    std::vector<std::size_t> lowerAt(nodes.size()), endAt(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const CKoNetworkNode* n = nodes[i];
+        const int layer = Data(n).layer;
+        for (const CKoNetworkLink* l : n->InLinks()) {
+            const KoLinkLayoutData& d = Data(l);
+            if (d.active && Data(l->From()).layer != layer)
+                linkEnds.push_back({l, l->From(), d.toColumnOffset, d.fromColumnOffset, d.toOffset, d.fromOffset});
+        }
+        lowerAt[i] = linkEnds.size();
+        for (const CKoNetworkLink* l : n->OutLinks()) {
+            const KoLinkLayoutData& d = Data(l);
+            if (d.active && Data(l->To()).layer != layer)
+                linkEnds.push_back({l, l->To(), d.fromColumnOffset, d.toColumnOffset, d.fromOffset, d.toOffset});
+        }
+        endAt[i] = linkEnds.size();
+    }
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        KoNodeLayoutData& d = Data(nodes[i]);
+        d.upper = linkEnds.data() + at;
+        d.lower = linkEnds.data() + lowerAt[i];
+        d.end = linkEnds.data() + endAt[i];
+        at = endAt[i];
+    }
 }
 
 void KoSavedLayout::SaveLayer(KoLayeredState& state, std::size_t k)

@@ -10,6 +10,14 @@
 
 namespace kit {
 
+// An active link seen from one of its ends, the other end in the next layer up or down.
+struct KoLinkEnd {
+    const CKoNetworkLink* link;
+    const CKoNetworkNode* other;
+    int ownColumnOffset, otherColumnOffset;
+    int ownOffset, otherOffset;
+};
+
 struct KoNodeLayoutData {
     int layer = -1;
     int column = 0;
@@ -18,6 +26,11 @@ struct KoNodeLayoutData {
     int id = 0;               // place in the state's node array
     int halfWidth = 0;        // column half-width
     int layerSpan = 0;        // layers taken on either side of the node's layer line
+    // Once the layers stand: the upper link ends from `upper` to `lower`, the lower ones
+    // from `lower` to `end`.
+    const KoLinkEnd* upper = nullptr;
+    const KoLinkEnd* lower = nullptr;
+    const KoLinkEnd* end = nullptr;
 };
 
 struct KoLinkLayoutData {
@@ -62,6 +75,7 @@ struct KoLayeredState {
     std::vector<CKoNetworkNode*> nodes;               // by record id
     std::vector<std::vector<CKoNetworkNode*>> layers;  // each in index order
     bool flatLinks = false;  // some active link has both ends in one layer
+    std::vector<KoLinkEnd> linkEnds;  // by node: upper ends, then lower ends
 
     // Identity of each layer's contents (order and columns): a fresh number for every
     // change, and a restored layer takes back the number it had when it was saved. Equal
