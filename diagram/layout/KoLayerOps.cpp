@@ -17,8 +17,8 @@ namespace {
 constexpr int kPassLimit = 10000;
 constexpr double kTolerance = 1e-9;
 
-// Calls f(link, other node, own column offset, other column offset, own offset, other
-// offset) for every active link of n on the side. Flat links (both ends in one layer,
+// Calls f(straightening weight, other node, own column offset, other column offset, own
+// offset, other offset) for every active link of n on the side. Flat links (both ends in one layer,
 // from links of length 0) belong to neither side.
 template <class F>
 void ForEachLink(const CKoNetworkNode* n, KoSide side, F&& f)
@@ -28,7 +28,7 @@ void ForEachLink(const CKoNetworkNode* n, KoSide side, F&& f)
         const KoLinkEnd* from = (side & KoUpper) ? nd.upper : nd.lower;
         const KoLinkEnd* to = (side & KoLower) ? nd.end : nd.lower;
         for (const KoLinkEnd* e = from; e < to; ++e)
-            f(e->link, e->other, e->ownColumnOffset, e->otherColumnOffset, e->ownOffset, e->otherOffset);
+            f(Data(e->link).straightening, e->other, e->ownColumnOffset, e->otherColumnOffset, e->ownOffset, e->otherOffset);
         return;
     }
     const int layer = nd.layer;
@@ -36,27 +36,33 @@ void ForEachLink(const CKoNetworkNode* n, KoSide side, F&& f)
         for (const CKoNetworkLink* l : n->InLinks()) {
             const KoLinkLayoutData& d = Data(l);
             if (d.active && Data(l->From()).layer != layer)
-                f(l, l->From(), d.toColumnOffset, d.fromColumnOffset, d.toOffset, d.fromOffset);
+                f(d.straightening, l->From(), d.toColumnOffset, d.fromColumnOffset, d.toOffset, d.fromOffset);
         }
     if (side & KoLower)
         for (const CKoNetworkLink* l : n->OutLinks()) {
             const KoLinkLayoutData& d = Data(l);
             if (d.active && Data(l->To()).layer != layer)
-                f(l, l->To(), d.fromColumnOffset, d.toColumnOffset, d.fromOffset, d.toOffset);
+                f(d.straightening, l->To(), d.fromColumnOffset, d.toColumnOffset, d.fromOffset, d.toOffset);
         }
 }
 
-// The same over every active link of n, flat links included, as f(link, other node,
-// own column offset, other column offset).
+// The same over every active link of n, flat links included, as f(straightening weight,
+// other node, own column offset, other column offset).
 template <class F>
 void ForEachActiveLink(const CKoNetworkNode* n, F&& f)
 {
+    const KoNodeLayoutData& nd = Data(n);
+    if (nd.upper && !nd.flat) {
+        for (const KoLinkEnd* e = nd.upper; e < nd.end; ++e)
+            f(Data(e->link).straightening, e->other, e->ownColumnOffset, e->otherColumnOffset);
+        return;
+    }
     for (const CKoNetworkLink* l : n->InLinks())
         if (Data(l).active)
-            f(l, l->From(), Data(l).toColumnOffset, Data(l).fromColumnOffset);
+            f(Data(l).straightening, l->From(), Data(l).toColumnOffset, Data(l).fromColumnOffset);
     for (const CKoNetworkLink* l : n->OutLinks())
         if (Data(l).active)
-            f(l, l->To(), Data(l).fromColumnOffset, Data(l).toColumnOffset);
+            f(Data(l).straightening, l->To(), Data(l).fromColumnOffset, Data(l).toColumnOffset);
 }
 
 // Nodes standing between the ends of the flat links of u and v (a link between the two
@@ -99,7 +105,7 @@ int PortColumn(const CKoNetworkNode* other, int otherColumnOffset) { return Data
 void PortColumns(const CKoNetworkNode* n, KoSide side, std::vector<double>& out)
 {
     out.clear();
-    ForEachLink(n, side, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int otherCol, int, int) {
+    ForEachLink(n, side, [&](int, const CKoNetworkNode* other, int, int otherCol, int, int) {
         out.push_back(PortColumn(other, otherCol));
     });
 }
@@ -119,7 +125,7 @@ long long GapCrossings(const KoLayeredState& state, int k)
     static thread_local std::vector<End> ends;
     ends.clear();
     for (const CKoNetworkNode* n : state.layers[static_cast<std::size_t>(k)])
-        ForEachLink(n, KoUpper, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int own, int far) {
+        ForEachLink(n, KoUpper, [&](int, const CKoNetworkNode* other, int, int, int own, int far) {
             ends.push_back({EndKey(Data(n).index, own), EndKey(Data(other).index, far)});
         });
     if (ends.size() < 2)
@@ -195,7 +201,7 @@ bool Barycentre(const CKoNetworkNode* n, KoSide side, double& value)
 {
     double sum = 0;
     int count = 0;
-    ForEachLink(n, side, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int otherCol, int, int) {
+    ForEachLink(n, side, [&](int, const CKoNetworkNode* other, int, int otherCol, int, int) {
         sum += PortColumn(other, otherCol);
         ++count;
     });
@@ -284,9 +290,9 @@ KoSide SideOf(int direction)
 long long NodeLinkLength(const CKoNetworkNode* n, int column, KoSide side)
 {
     long long total = 0;
-    ForEachLink(n, side, [&](const CKoNetworkLink* l, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
+    ForEachLink(n, side, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
         const long long distance = std::llabs(static_cast<long long>(column) + ownCol - PortColumn(other, otherCol));
-        total += Data(l).straightening * (distance + 1);
+        total += weight * (distance + 1);
     });
     return total;
 }
@@ -348,7 +354,7 @@ struct LayerKeys {
                 const KoSide one = s == 0 ? KoUpper : KoLower;
                 begin[s][i] = static_cast<std::uint32_t>(buffer.size());
                 if (side & one) {
-                    ForEachLink(layer[i], one, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int, int far) {
+                    ForEachLink(layer[i], one, [&](int, const CKoNetworkNode* other, int, int, int, int far) {
                         buffer.push_back(EndKey(Data(other).index, far));
                     });
                     std::sort(buffer.begin() + begin[s][i], buffer.end());
@@ -545,8 +551,8 @@ struct NodeCosts {
     void Fill(const CKoNetworkNode* n, KoSide side)
     {
         targets.clear();
-        ForEachLink(n, side, [&](const CKoNetworkLink* l, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
-            targets.emplace_back(Data(l).straightening, static_cast<long long>(PortColumn(other, otherCol)) - ownCol);
+        ForEachLink(n, side, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
+            targets.emplace_back(weight, static_cast<long long>(PortColumn(other, otherCol)) - ownCol);
         });
         hasUpper = (side & KoUpper) && Barycentre(n, KoUpper, upper);
         hasLower = (side & KoLower) && Barycentre(n, KoLower, lower);
@@ -872,13 +878,13 @@ long long LengthChange(const std::vector<CKoNetworkNode*>& moved, int step, std:
         isMoved[static_cast<std::size_t>(Data(n).id)] = 1;
     long long change = 0;
     for (const CKoNetworkNode* n : moved)
-        ForEachActiveLink(n, [&](const CKoNetworkLink* l, const CKoNetworkNode* other, int ownCol, int otherCol) {
+        ForEachActiveLink(n, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol) {
             if (isMoved[static_cast<std::size_t>(Data(other).id)])
                 return;
             const long long far = PortColumn(other, otherCol);
             const long long now = std::llabs(static_cast<long long>(Data(n).column) + ownCol - far);
             const long long was = std::llabs(static_cast<long long>(Data(n).column) - step + ownCol - far);
-            change += Data(l).straightening * (now - was);
+            change += weight * (now - was);
         });
     for (const CKoNetworkNode* n : moved)
         isMoved[static_cast<std::size_t>(Data(n).id)] = 0;
@@ -897,7 +903,7 @@ void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
         component[static_cast<std::size_t>(Data(start).id)] = components;
         queue.assign(1, start);
         for (std::size_t q = 0; q < queue.size(); ++q)
-            ForEachActiveLink(queue[q], [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int) {
+            ForEachActiveLink(queue[q], [&](int, const CKoNetworkNode* other, int, int) {
                 int& c = component[static_cast<std::size_t>(Data(other).id)];
                 if (c < 0) {
                     c = components;

@@ -148,10 +148,12 @@ void KoLayeredState::RebuildLayers()
             layers[static_cast<std::size_t>(layer)].push_back(n);
     }
     flatLinks = false;
+    for (CKoNetworkNode* n : nodes)
+        Data(n).flat = false;
     for (std::size_t i = 0; network && i < network->LinkCount(); ++i) {
         const CKoNetworkLink* l = network->Link(i);
         if (Data(l).active && Data(l->From()).layer == Data(l->To()).layer)
-            flatLinks = true;
+            flatLinks = Data(l->From()).flat = Data(l->To()).flat = true;
     }
     for (auto& layer : layers)
         std::sort(layer.begin(), layer.end(),

@@ -31,6 +31,7 @@ struct KoNodeLayoutData {
     const KoLinkEnd* upper = nullptr;
     const KoLinkEnd* lower = nullptr;
     const KoLinkEnd* end = nullptr;
+    bool flat = false;  // has an active link within its own layer
 };
 
 struct KoLinkLayoutData {
