@@ -529,12 +529,12 @@ void NormalizeColumns(KoLayeredState& state)
         return;
     }
     int smallest = INT_MAX;
-    for (const CKoNetworkNode* n : state.nodes)
-        smallest = std::min(smallest, Data(n).column - Data(n).halfWidth);
+    for (const KoNodeLayoutData& d : state.Records())
+        smallest = std::min(smallest, d.column - d.halfWidth);
     int largest = 0;
-    for (CKoNetworkNode* n : state.nodes) {
-        Data(n).column -= smallest;
-        largest = std::max(largest, Data(n).column + Data(n).halfWidth);
+    for (KoNodeLayoutData& d : state.Records()) {
+        d.column -= smallest;
+        largest = std::max(largest, d.column + d.halfWidth);
     }
     state.largestColumn = largest;
 }
@@ -708,9 +708,9 @@ namespace {
 
 void ShiftRightOf(KoLayeredState& state, int column)
 {
-    for (CKoNetworkNode* n : state.nodes)
-        if (Data(n).column - Data(n).halfWidth > column)
-            --Data(n).column;
+    for (KoNodeLayoutData& d : state.Records())
+        if (d.column - d.halfWidth > column)
+            --d.column;
     --state.largestColumn;
 }
 
@@ -756,8 +756,7 @@ void MergeColumns(KoLayeredState& state)
             std::fill(atI.begin(), atI.end(), 0);
             std::fill(atNext.begin(), atNext.end(), 0);
             bool both = false;
-            for (const CKoNetworkNode* n : state.nodes) {
-                const KoNodeLayoutData& d = Data(n);
+            for (const KoNodeLayoutData& d : state.Records()) {
                 const std::size_t k = static_cast<std::size_t>(d.layer);
                 atI[k] |= Covers(d, i);
                 atNext[k] |= Covers(d, i + 1);
@@ -822,12 +821,11 @@ public:
                   (m_direction > 0 ? m_farthest[static_cast<std::size_t>(c)] > x : m_farthest[static_cast<std::size_t>(c)] < x);
         if (!any)
             return;
-        for (CKoNetworkNode* n : m_state.nodes) {
-            KoNodeLayoutData& d = Data(n);
+        for (KoNodeLayoutData& d : m_state.Records()) {
             if (m_stays[static_cast<std::size_t>(GroupOf(d, x))])
                 continue;
             d.column += m_direction > 0 ? -1 : 1;
-            moved.push_back(n);
+            moved.push_back(m_state.nodes[static_cast<std::size_t>(d.id)]);
         }
     }
 
@@ -850,8 +848,7 @@ private:
                     m_touching.emplace_back(&a, &b);
             }
         m_farthest.assign(static_cast<std::size_t>(m_groups - 1), m_direction > 0 ? INT_MIN : INT_MAX);
-        for (const CKoNetworkNode* n : m_state.nodes) {
-            const KoNodeLayoutData& d = Data(n);
+        for (const KoNodeLayoutData& d : m_state.Records()) {
             int& far = m_farthest[static_cast<std::size_t>(m_component[static_cast<std::size_t>(d.id)])];
             far = m_direction > 0 ? std::max(far, d.column - d.halfWidth) : std::min(far, d.column + d.halfWidth);
         }

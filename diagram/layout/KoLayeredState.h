@@ -162,6 +162,9 @@ struct KoLayeredState {
     void BuildAll();
     // Forgets the kept exchanges.
     void ClearExchangeCaches();
+    // Every node's record, in the order of `nodes`.
+    std::deque<KoNodeLayoutData>& Records() { return m_nodeData; }
+    const std::deque<KoNodeLayoutData>& Records() const { return m_nodeData; }
     bool HorizontalLayers() const { return options.direction == 2 || options.direction == 3; }
 
 private:
