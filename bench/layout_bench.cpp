@@ -1,7 +1,8 @@
 // The layered layout against Graphviz dot on the same generated circuit diagrams:
 // 48 blocks (the largest configuration), 200 and 1000 to show how the cost grows.
-// Both results are drawn as polylines (dot's splines sampled) and their crossings are
-// counted by the same routine; times are wall-clock, dot's without its start-up.
+// Crossings are counted for both from the layers and the order of the link ends on them
+// (layout_crossings.h), dot's layers and order taken from the node and edge positions of
+// `dot -Tplain`. Times are wall-clock, dot's without its process start.
 // Usage: layout_bench [graphs per size]   (dot from PATH; bench/layout_bench.sh installs it)
 #include <algorithm>
 #include <chrono>
@@ -17,76 +18,13 @@
 
 #include "FakeDiagram.h"
 #include "TeskLayeredDigraphAutoLayout.h"
+#include "layout_crossings.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct P {
-    double x;
-    double y;
-};
-using Polyline = std::vector<P>;
-
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-int Orientation(P a, P b, P c)
-{
-    const double v = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    const double scale = 1e-12 * (std::fabs(b.x - a.x) + std::fabs(b.y - a.y) + 1) * (std::fabs(c.x - a.x) + std::fabs(c.y - a.y) + 1);
-    return v > scale ? 1 : (v < -scale ? -1 : 0);
-}
-
-// Segments that cross in both interiors; touching ends (shared ports) do not count.
-bool Cross(P a, P b, P c, P d)
-{
-    const int o1 = Orientation(a, b, c), o2 = Orientation(a, b, d);
-    const int o3 = Orientation(c, d, a), o4 = Orientation(c, d, b);
-    return o1 * o2 < 0 && o3 * o4 < 0;
-}
-
-struct Box {
-    double x0, y0, x1, y1;
-};
-
-Box BoxOf(const Polyline& p)
-{
-    Box b{1e300, 1e300, -1e300, -1e300};
-    for (const P& q : p) {
-        b.x0 = std::min(b.x0, q.x);
-        b.y0 = std::min(b.y0, q.y);
-        b.x1 = std::max(b.x1, q.x);
-        b.y1 = std::max(b.y1, q.y);
-    }
-    return b;
-}
-
-bool Meets(const Box& a, const Box& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
-
-// The one crossing count used for both layouts: every crossing point of two links.
-long long CountCrossings(const std::vector<Polyline>& links)
-{
-    std::vector<Box> boxes;
-    for (const Polyline& p : links)
-        boxes.push_back(BoxOf(p));
-    long long crossings = 0;
-    for (std::size_t i = 0; i < links.size(); ++i)
-        for (std::size_t j = i + 1; j < links.size(); ++j) {
-            if (!Meets(boxes[i], boxes[j]))
-                continue;
-            const Polyline& a = links[i];
-            const Polyline& b = links[j];
-            for (std::size_t s = 0; s + 1 < a.size(); ++s) {
-                const Box sa = BoxOf({a[s], a[s + 1]});
-                if (!Meets(sa, boxes[j]))
-                    continue;
-                for (std::size_t t = 0; t + 1 < b.size(); ++t)
-                    if (Cross(a[s], a[s + 1], b[t], b[t + 1]))
-                        ++crossings;
-            }
-        }
-    return crossings;
-}
 
 struct Graph {
     FakeDiagram diagram;
@@ -116,7 +54,7 @@ Result RunOurs(int nodes, unsigned seed, int repeats)
 {
     Result r;
     r.ms = 1e300;
-    std::vector<Polyline> routes;
+    layered::Drawing drawing;
     for (int rep = 0; rep < repeats; ++rep) {
         Graph g;
         Generate(g, nodes, seed);
@@ -125,15 +63,20 @@ Result RunOurs(int nodes, unsigned seed, int repeats)
         tesk::CTeskLayeredDigraphAutoLayout layout(g.diagram, network, 100, 25, 3, 1, 2, 2, 4, 0);
         layout.PerformLayout();
         r.ms = std::min(r.ms, Ms(start, Clock::now()));
-        if (rep == 0)
-            for (int id : g.links) {
-                Polyline p;
-                for (const kit::KoLayoutPoint& q : g.diagram.Get(id).points)
-                    p.push_back({double(q.x), double(q.y)});
-                routes.push_back(p);
-            }
+        if (rep > 0)
+            continue;
+        // Direction 3: the layers follow each other along x.
+        for (int n : g.nodes)
+            drawing.AddNode(n, g.diagram.Centre(n).x);
+        for (int id : g.links) {
+            const FakeDiagram::Object& o = g.diagram.Get(id);
+            std::vector<layered::Drawing::Point> path;
+            for (const kit::KoLayoutPoint& q : o.points)
+                path.push_back({double(q.x), double(q.y)});
+            drawing.AddLink(g.diagram.Get(o.fromPort).parent, g.diagram.Get(o.toPort).parent, path);
+        }
     }
-    r.crossings = CountCrossings(routes);
+    r.crossings = layered::CountCrossings(drawing.Chains());
     r.ok = true;
     return r;
 }
@@ -198,38 +141,48 @@ bool RunDot(const std::string& text, std::string& output, double& ms)
     return status == 0 && !output.empty();
 }
 
-P Bezier(const P* c, double t)
+layered::Drawing::Point Bezier(const layered::Drawing::Point* c, double t)
 {
     const double u = 1 - t;
-    return {u * u * u * c[0].x + 3 * u * u * t * c[1].x + 3 * u * t * t * c[2].x + t * t * t * c[3].x,
-            u * u * u * c[0].y + 3 * u * u * t * c[1].y + 3 * u * t * t * c[2].y + t * t * t * c[3].y};
+    return {u * u * u * c[0].along + 3 * u * u * t * c[1].along + 3 * u * t * t * c[2].along + t * t * t * c[3].along,
+            u * u * u * c[0].across + 3 * u * u * t * c[1].across + 3 * u * t * t * c[2].across + t * t * t * c[3].across};
 }
 
-std::vector<Polyline> ParsePlainEdges(const std::string& plain)
+int NodeId(const std::string& name) { return std::atoi(name.c_str() + 1); }  // "n12" or "n12:o0"
+
+// Nodes and edges of `dot -Tplain` (rankdir LR: the layers follow each other along x),
+// the edges' splines sampled finely enough to find where they meet each layer line.
+layered::Drawing ParsePlain(const std::string& plain)
 {
-    std::vector<Polyline> edges;
+    layered::Drawing drawing;
     std::istringstream in(plain);
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream ls(line);
-        std::string kind, tail, head;
-        int count = 0;
+        std::string kind;
         ls >> kind;
-        if (kind != "edge")
-            continue;
-        ls >> tail >> head >> count;
-        std::vector<P> control(static_cast<std::size_t>(std::max(count, 0)));
-        for (P& p : control)
-            ls >> p.x >> p.y;
-        Polyline poly;
-        for (std::size_t s = 0; s + 3 < control.size(); s += 3)
-            for (int k = 0; k < 8; ++k)
-                poly.push_back(Bezier(&control[s], k / 8.0));
-        if (!control.empty())
-            poly.push_back(control.back());
-        edges.push_back(poly);
+        if (kind == "node") {
+            std::string name;
+            double x = 0, y = 0;
+            ls >> name >> x >> y;
+            drawing.AddNode(NodeId(name), x);
+        } else if (kind == "edge") {
+            std::string tail, head;
+            int count = 0;
+            ls >> tail >> head >> count;
+            std::vector<layered::Drawing::Point> control(static_cast<std::size_t>(std::max(count, 0)));
+            for (auto& p : control)
+                ls >> p.along >> p.across;
+            std::vector<layered::Drawing::Point> path;
+            for (std::size_t s = 0; s + 3 < control.size(); s += 3)
+                for (int k = 0; k < 16; ++k)
+                    path.push_back(Bezier(&control[s], k / 16.0));
+            if (!control.empty())
+                path.push_back(control.back());
+            drawing.AddLink(NodeId(tail), NodeId(head), path);
+        }
     }
-    return edges;
+    return drawing;
 }
 
 double DotStartup()
@@ -257,7 +210,7 @@ Result RunDotOn(int nodes, unsigned seed, int repeats, double startup)
         best = std::min(best, ms);
     }
     r.ms = std::max(best - startup, 0.0);
-    r.crossings = CountCrossings(ParsePlainEdges(plain));
+    r.crossings = layered::CountCrossings(ParsePlain(plain).Chains());
     r.ok = true;
     return r;
 }
@@ -279,10 +232,10 @@ int main(int argc, char** argv)
     if (!haveDot)
         std::printf("dot not found: bench/layout_bench.sh installs Graphviz; showing our layout only\n");
     else
-        std::printf("dot start-up %.1f ms, taken off dot's times\n", startup);
-    std::printf("%6s %5s | %10s %10s %12s | %10s %10s | %8s %10s\n", "nodes", "links", "ours ms", "dot ms",
-                "dot+start ms", "ours cross", "dot cross", "time x", "x w/start");
-    bool targetsMet = true;
+        std::printf("dot start-up %.1f ms, taken off dot's times; medians over the graphs of each size\n", startup);
+    std::printf("%6s %5s | %10s %10s %10s | %10s %10s %10s\n", "nodes", "links", "ours ms", "dot ms", "ours/dot",
+                "ours cross", "dot cross", "ours/dot");
+    std::map<int, std::pair<double, double>> times;  // by size: ours, dot's
     for (int nodes : {48, 200, 1000}) {
         const int repeats = nodes <= 48 ? 5 : (nodes <= 200 ? 2 : 1);
         const int count = nodes >= 1000 ? std::max(1, graphs / 3) : graphs;
@@ -307,12 +260,13 @@ int main(int argc, char** argv)
         }
         const double om = Median(oursMs), dm = Median(dotMs);
         const long long oc = Median(oursCross), dc = Median(dotCross);
-        std::printf("%6d %5zu | %10.2f %10.2f %12.2f | %10lld %10lld | %8.3f %10.3f\n", nodes, links, om, dm,
-                    dm + startup, oc, dc, dm > 0 ? om / dm : 0.0, dm > 0 ? om / (dm + startup) : 0.0);
-        if (nodes == 48 && !dotMs.empty())
-            targetsMet = om <= dm / 10 && oc <= dc;
+        times[nodes] = {om, dm};
+        std::printf("%6d %5zu | %10.2f %10.2f %10.3f | %10lld %10lld %10.3f\n", nodes, links, om, dm, dm > 0 ? om / dm : 0.0,
+                    oc, dc, dc > 0 ? double(oc) / double(dc) : 0.0);
     }
-    if (haveDot)
-        std::printf("targets at 48 nodes (time <= dot / 10, crossings <= dot's): %s\n", targetsMet ? "met" : "NOT met");
+    const auto& [o200, d200] = times[200];
+    const auto& [o1000, d1000] = times[1000];
+    std::printf("growth 200 -> 1000 blocks: ours x%.1f, dot x%.1f\n", o200 > 0 ? o1000 / o200 : 0.0,
+                d200 > 0 ? d1000 / d200 : 0.0);
     return 0;
 }

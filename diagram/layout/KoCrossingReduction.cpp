@@ -1,5 +1,8 @@
 // Phase 6 of the layered layout: median sweeps with adjacent exchange, first by single
 // sides and then by both, followed by the exchange passes of the aggressive option.
+#include <algorithm>
+#include <vector>
+
 #include "KoLayerOps.h"
 #include "KoLayeredPhases.h"
 
@@ -13,8 +16,15 @@ class CrossingReducer {
 public:
     explicit CrossingReducer(KoLayeredState& state) : m_state(state)
     {
+        m_state.ClearExchangeCaches();
+        m_state.exchangeCaches = true;
         m_best = TotalCrossings(state);
         m_saved.Save(state);
+    }
+    ~CrossingReducer()
+    {
+        m_state.exchangeCaches = false;
+        m_state.ClearExchangeCaches();
     }
 
     void Sweeps(bool bothSides)
@@ -42,24 +52,38 @@ public:
     bool AggressiveCycle(bool allBands)
     {
         const int highest = static_cast<int>(m_state.layers.size()) - 1;
+        m_triedAt.resize(static_cast<std::size_t>(2 * (highest + 1) * (highest + 1)), -1);
+        m_savedChangeAt.resize(static_cast<std::size_t>(highest + 1), 0);
         bool lowered = false;
         for (int i = highest; i >= 0; --i) {
             for (int j = 0; j <= i; ++j) {
                 if (!allBands && !(i == highest && j == 0))
                     continue;
                 for (KoSide side : {KoLower, KoUpper}) {
+                    // A band starts from the saved layout and reads only layers j - 1 to
+                    // i + 1; when none of those changed since it last helped nothing, it
+                    // would help nothing again and be restored.
+                    int& tried = m_triedAt[static_cast<std::size_t>(((i * (highest + 1)) + j) * 2 + (side == KoUpper))];
+                    if (tried >= 0 && !SavedChangedSince(j - 1, i + 1, tried))
+                        continue;
                     ExchangeBand(i, j, side);
-                    if (SaveIfBetter())
+                    if (SaveIfBetter()) {
                         lowered = true;
-                    else
+                    } else {
                         m_saved.Restore(m_state);
+                        tried = m_saves;
+                    }
                 }
             }
         }
         return lowered;
     }
 
-    void Finish() { m_saved.Restore(m_state); }
+    void Finish()
+    {
+        m_saved.Restore(m_state);
+        m_state.BuildAll();
+    }
 
 private:
     bool SaveIfBetter()
@@ -68,8 +92,21 @@ private:
         if (now >= m_best)
             return false;
         m_best = now;
+        ++m_saves;
+        for (int k : m_state.changedLayers)
+            if (static_cast<std::size_t>(k) < m_savedChangeAt.size())
+                m_savedChangeAt[static_cast<std::size_t>(k)] = m_saves;
         m_saved.Save(m_state);
         return true;
+    }
+
+    bool SavedChangedSince(int low, int high, int saves) const
+    {
+        const int last = static_cast<int>(m_savedChangeAt.size()) - 1;
+        for (int k = std::max(low, 0); k <= std::min(high, last); ++k)
+            if (m_savedChangeAt[static_cast<std::size_t>(k)] > saves)
+                return true;
+        return false;
     }
 
     void ExchangeBand(int high, int low, KoSide side)
@@ -86,6 +123,9 @@ private:
     KoLayeredState& m_state;
     KoSavedLayout m_saved;
     long long m_best = 0;
+    int m_saves = 0;                  // saves of a better layout so far
+    std::vector<int> m_savedChangeAt;  // by layer: the save that last changed it
+    std::vector<int> m_triedAt;        // by band and side: the save it last failed from, or -1
 };
 
 }  // namespace

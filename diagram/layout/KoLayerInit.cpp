@@ -74,8 +74,6 @@ void InitializeIndices(KoLayeredState& state)
     for (std::size_t k = 0; k < layerCount; ++k)
         if (state.layerCounts[k] > state.layerCounts[static_cast<std::size_t>(state.widestLayer)])
             state.widestLayer = static_cast<int>(k);
-    state.layerTouched.assign(layerCount, 1);
-    state.gapCrossings.assign(layerCount, 0);
     state.RebuildLayers();
 }
 

@@ -17,57 +17,78 @@ namespace {
 constexpr int kPassLimit = 10000;
 constexpr double kTolerance = 1e-9;
 
-// Calls f(link, other node, own column offset, other column offset, own offset, other
-// offset) for every active link of n on the side.
+// Calls f(straightening weight, other node, own column offset, other column offset, own
+// offset, other offset) for every active link of n on the side. Flat links (both ends in one layer,
+// from links of length 0) belong to neither side.
 template <class F>
 void ForEachLink(const CKoNetworkNode* n, KoSide side, F&& f)
 {
+    const KoNodeLayoutData& nd = Data(n);
+    if (nd.upper) {
+        const KoLinkEnd* from = (side & KoUpper) ? nd.upper : nd.lower;
+        const KoLinkEnd* to = (side & KoLower) ? nd.end : nd.lower;
+        for (const KoLinkEnd* e = from; e < to; ++e)
+            f(Data(e->link).straightening, e->other, e->ownColumnOffset, e->otherColumnOffset, e->ownOffset, e->otherOffset);
+        return;
+    }
+    const int layer = nd.layer;
     if (side & KoUpper)
         for (const CKoNetworkLink* l : n->InLinks()) {
             const KoLinkLayoutData& d = Data(l);
-            if (d.active)
-                f(l, l->From(), d.toColumnOffset, d.fromColumnOffset, d.toOffset, d.fromOffset);
+            if (d.active && Data(l->From()).layer != layer)
+                f(d.straightening, l->From(), d.toColumnOffset, d.fromColumnOffset, d.toOffset, d.fromOffset);
         }
     if (side & KoLower)
         for (const CKoNetworkLink* l : n->OutLinks()) {
             const KoLinkLayoutData& d = Data(l);
-            if (d.active)
-                f(l, l->To(), d.fromColumnOffset, d.toColumnOffset, d.fromOffset, d.toOffset);
+            if (d.active && Data(l->To()).layer != layer)
+                f(d.straightening, l->To(), d.fromColumnOffset, d.toColumnOffset, d.fromOffset, d.toOffset);
         }
 }
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t x)
+// The same over every active link of n, flat links included, as f(straightening weight,
+// other node, own column offset, other column offset).
+template <class F>
+void ForEachActiveLink(const CKoNetworkNode* n, F&& f)
 {
-    h = (h ^ x) * 1099511628211ull;
-    return h ^ (h >> 29);
-}
-
-// The order of a layer's nodes, kept per layer until the layer's order changes.
-std::uint64_t LayerHash(KoLayeredState& state, int k)
-{
-    if (k < 0 || static_cast<std::size_t>(k) >= state.layers.size())
-        return 0;
-    const std::size_t layer = static_cast<std::size_t>(k);
-    if (layer < state.orderHashValid.size() && state.orderHashValid[layer] &&
-        state.orderHashVersion[layer] == state.layerVersion[layer])
-        return state.orderHash[layer];
-    std::uint64_t h = 1469598103934665603ull;
-    for (const CKoNetworkNode* n : state.layers[layer])
-        h = Mix(h, static_cast<std::uint64_t>(Data(n).id) * 0x9E3779B97F4A7C15ull + 1);
-    if (layer < state.orderHashValid.size() && layer < state.layerVersion.size()) {
-        state.orderHash[layer] = h;
-        state.orderHashVersion[layer] = state.layerVersion[layer];
-        state.orderHashValid[layer] = 1;
+    const KoNodeLayoutData& nd = Data(n);
+    if (nd.upper && !nd.flat) {
+        for (const KoLinkEnd* e = nd.upper; e < nd.end; ++e)
+            f(Data(e->link).straightening, e->other, e->ownColumnOffset, e->otherColumnOffset);
+        return;
     }
-    return h;
+    for (const CKoNetworkLink* l : n->InLinks())
+        if (Data(l).active)
+            f(Data(l).straightening, l->From(), Data(l).toColumnOffset, Data(l).fromColumnOffset);
+    for (const CKoNetworkLink* l : n->OutLinks())
+        if (Data(l).active)
+            f(Data(l).straightening, l->To(), Data(l).fromColumnOffset, Data(l).toColumnOffset);
 }
 
-std::uint64_t ColumnsHash(const std::vector<CKoNetworkNode*>& layer)
+// Nodes standing between the ends of the flat links of u and v (a link between the two
+// counted once), with u at place iu and v at place iv.
+long long FlatPenalty(const CKoNetworkNode* u, int iu, const CKoNetworkNode* v, int iv)
 {
-    std::uint64_t h = 1469598103934665603ull;
-    for (const CKoNetworkNode* n : layer)
-        h = Mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(Data(n).column)));
-    return h;
+    long long penalty = 0;
+    auto add = [&](const CKoNetworkNode* n, int at, const CKoNetworkNode* other) {
+        if (other == u || other == v) {
+            if (n == u)  // the link between them, once
+                penalty += std::abs(iu - iv) - 1;
+            return;
+        }
+        penalty += std::abs(at - Data(other).index) - 1;
+    };
+    for (const CKoNetworkNode* n : {u, v}) {
+        const int at = n == u ? iu : iv;
+        const int layer = Data(n).layer;
+        for (const CKoNetworkLink* l : n->InLinks())
+            if (Data(l).active && Data(l->From()).layer == layer)
+                add(n, at, l->From());
+        for (const CKoNetworkLink* l : n->OutLinks())
+            if (Data(l).active && Data(l->To()).layer == layer)
+                add(n, at, l->To());
+    }
+    return penalty;
 }
 
 // Bounds the memory of the result caches; past it they start afresh.
@@ -84,7 +105,7 @@ int PortColumn(const CKoNetworkNode* other, int otherColumnOffset) { return Data
 void PortColumns(const CKoNetworkNode* n, KoSide side, std::vector<double>& out)
 {
     out.clear();
-    ForEachLink(n, side, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int otherCol, int, int) {
+    ForEachLink(n, side, [&](int, const CKoNetworkNode* other, int, int otherCol, int, int) {
         out.push_back(PortColumn(other, otherCol));
     });
 }
@@ -101,9 +122,10 @@ long long GapCrossings(const KoLayeredState& state, int k)
         std::int64_t bottom;
         std::int64_t top;
     };
-    std::vector<End> ends;
+    static thread_local std::vector<End> ends;
+    ends.clear();
     for (const CKoNetworkNode* n : state.layers[static_cast<std::size_t>(k)])
-        ForEachLink(n, KoUpper, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int own, int far) {
+        ForEachLink(n, KoUpper, [&](int, const CKoNetworkNode* other, int, int, int own, int far) {
             ends.push_back({EndKey(Data(n).index, own), EndKey(Data(other).index, far)});
         });
     if (ends.size() < 2)
@@ -111,13 +133,15 @@ long long GapCrossings(const KoLayeredState& state, int k)
     std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
         return a.bottom != b.bottom ? a.bottom < b.bottom : a.top < b.top;
     });
-    std::vector<std::int64_t> tops(ends.size());
+    static thread_local std::vector<std::int64_t> tops;
+    tops.resize(ends.size());
     for (std::size_t i = 0; i < ends.size(); ++i)
         tops[i] = ends[i].top;
     std::sort(tops.begin(), tops.end());
     tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
     // Fenwick tree over the ranks of the top ends seen so far.
-    std::vector<int> tree(tops.size() + 1, 0);
+    static thread_local std::vector<int> tree;
+    tree.assign(tops.size() + 1, 0);
     auto rank = [&](std::int64_t t) {
         return static_cast<std::size_t>(std::lower_bound(tops.begin(), tops.end(), t) - tops.begin()) + 1;
     };
@@ -148,31 +172,28 @@ long long GapCrossings(const KoLayeredState& state, int k)
 
 long long TotalCrossings(KoLayeredState& state)
 {
-    const int layers = static_cast<int>(state.layers.size());
-    state.gapCrossings.resize(static_cast<std::size_t>(std::max(layers, 0)), 0);
-    state.layerTouched.resize(static_cast<std::size_t>(std::max(layers, 0)), 1);
+    const std::size_t layers = state.layers.size();
+    if (state.gapKey.size() != layers || state.layerVersion.size() != layers)
+        state.RebuildLayers();
     long long total = 0;
-    for (int k = 0; k + 1 < layers; ++k) {
-        const std::size_t g = static_cast<std::size_t>(k);
-        if (!state.crossingsValid || state.layerTouched[g] || state.layerTouched[g + 1]) {
-            KoLayeredState::LayerKey key;
-            key.layer = k;
-            key.self = LayerHash(state, k);
-            key.above = LayerHash(state, k + 1);
+    for (std::size_t g = 0; g + 1 < layers; ++g) {
+        const KoLayeredState::GapKey key{state.layerVersion[g], state.layerVersion[g + 1]};
+        if (!(state.gapKey[g] == key)) {
             auto hit = state.gapResults.find(key);
             if (hit != state.gapResults.end()) {
                 state.gapCrossings[g] = hit->second;
             } else {
                 if (state.gapResults.size() > kCachedPlacesLimit / 8)
                     state.gapResults.clear();
-                state.gapCrossings[g] = GapCrossings(state, k);
+                state.Build(static_cast<int>(g));
+                state.Build(static_cast<int>(g) + 1);
+                state.gapCrossings[g] = GapCrossings(state, static_cast<int>(g));
                 state.gapResults.emplace(key, state.gapCrossings[g]);
             }
+            state.gapKey[g] = key;
         }
         total += state.gapCrossings[g];
     }
-    std::fill(state.layerTouched.begin(), state.layerTouched.end(), 0);
-    state.crossingsValid = true;
     return total;
 }
 
@@ -180,7 +201,7 @@ bool Barycentre(const CKoNetworkNode* n, KoSide side, double& value)
 {
     double sum = 0;
     int count = 0;
-    ForEachLink(n, side, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int otherCol, int, int) {
+    ForEachLink(n, side, [&](int, const CKoNetworkNode* other, int, int otherCol, int, int) {
         sum += PortColumn(other, otherCol);
         ++count;
     });
@@ -190,7 +211,7 @@ bool Barycentre(const CKoNetworkNode* n, KoSide side, double& value)
 
 bool Median(const CKoNetworkNode* n, KoSide side, double& value)
 {
-    std::vector<double> columns;
+    static thread_local std::vector<double> columns;
     PortColumns(n, side, columns);
     if (columns.empty()) {
         value = -1;
@@ -208,13 +229,18 @@ bool MedianReorder(KoLayeredState& state, int k, KoSide side)
     const std::size_t m = layer.size();
     if (m == 0)
         return false;
+    state.Build(k);
+    if (side & KoUpper)
+        state.Build(k + 1);
+    if (side & KoLower)
+        state.Build(k - 1);
     struct Entry {
         CKoNetworkNode* node;
         double median;
         double barycentre;
     };
-    std::vector<Entry> entries;
-    entries.reserve(m);
+    static thread_local std::vector<Entry> entries;
+    entries.clear();
     for (CKoNetworkNode* n : layer) {
         Entry e{n, 0, 0};
         if (!Median(n, side, e.median)) {
@@ -224,21 +250,30 @@ bool MedianReorder(KoLayeredState& state, int k, KoSide side)
         }
         entries.push_back(e);
     }
-    // A stable sort gives exactly the order of the adjacent-swap sort.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    // Any stable sort gives exactly the order of the adjacent-swap sort.
+    auto before = [](const Entry& a, const Entry& b) {
         return a.median != b.median ? a.median < b.median : a.barycentre < b.barycentre;
-    });
+    };
+    if (m <= 32) {
+        for (std::size_t i = 1; i < m; ++i)
+            for (std::size_t j = i; j > 0 && before(entries[j], entries[j - 1]); --j)
+                std::swap(entries[j], entries[j - 1]);
+    } else {
+        std::stable_sort(entries.begin(), entries.end(), before);
+    }
     bool changed = false;
     int running = 0;
+    bool moved = false;
     for (std::size_t i = 0; i < m; ++i) {
         changed |= entries[i].node != layer[i];
         layer[i] = entries[i].node;
         KoNodeLayoutData& d = Data(layer[i]);
         d.index = static_cast<int>(i);
+        moved |= d.column != d.halfWidth + running;
         d.column = d.halfWidth + running;
         running += 2 * d.halfWidth + 1;
     }
-    if (changed)
+    if (changed || moved)
         state.TouchLayer(k);
     return changed;
 }
@@ -255,9 +290,9 @@ KoSide SideOf(int direction)
 long long NodeLinkLength(const CKoNetworkNode* n, int column, KoSide side)
 {
     long long total = 0;
-    ForEachLink(n, side, [&](const CKoNetworkLink* l, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
+    ForEachLink(n, side, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
         const long long distance = std::llabs(static_cast<long long>(column) + ownCol - PortColumn(other, otherCol));
-        total += Data(l).straightening * (distance + 1);
+        total += weight * (distance + 1);
     });
     return total;
 }
@@ -291,7 +326,7 @@ long long WeightedLinkLength(const KoLayeredState& state)
 
 namespace {
 
-unsigned VersionOf(const KoLayeredState& state, int k)
+std::uint64_t VersionOf(const KoLayeredState& state, int k)
 {
     return k >= 0 && static_cast<std::size_t>(k) < state.layerVersion.size() ? state.layerVersion[static_cast<std::size_t>(k)] : 0;
 }
@@ -319,7 +354,7 @@ struct LayerKeys {
                 const KoSide one = s == 0 ? KoUpper : KoLower;
                 begin[s][i] = static_cast<std::uint32_t>(buffer.size());
                 if (side & one) {
-                    ForEachLink(layer[i], one, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int, int far) {
+                    ForEachLink(layer[i], one, [&](int, const CKoNetworkNode* other, int, int, int, int far) {
                         buffer.push_back(EndKey(Data(other).index, far));
                     });
                     std::sort(buffer.begin() + begin[s][i], buffer.end());
@@ -364,67 +399,70 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     const std::size_t m = layer.size();
     if (m < 2)
         return false;
-    // By crossings alone the outcome depends only on the orders of this layer and its
-    // neighbours: when none changed since the last pass that swapped nothing, nothing
-    // would swap now either.
-    KoLayeredState::ExchangeMemo* memo = lengths ? nullptr : MemoOf(state, k, side);
-    if (memo && memo->valid && memo->self == VersionOf(state, k) && memo->above == VersionOf(state, k + 1) &&
-        memo->below == VersionOf(state, k - 1))
+    // By crossings alone the outcome depends only on this layer and the orders of its
+    // neighbours, which their versions identify exactly.
+    const bool cached = !lengths && state.exchangeCaches;
+    KoLayeredState::ExchangeMemo* memo = cached ? MemoOf(state, k, side) : nullptr;
+    const std::uint64_t above = (side & KoUpper) ? VersionOf(state, k + 1) : 0;
+    const std::uint64_t below = (side & KoLower) ? VersionOf(state, k - 1) : 0;
+    if (memo && memo->self == VersionOf(state, k) && memo->above == above && memo->below == below)
         return false;
-    // Same layer contents and neighbours: the same swaps, replayed from the cache.
-    KoLayeredState::LayerKey cacheKey;
-    if (!lengths) {
-        cacheKey.layer = k;
-        cacheKey.side = side;
-        cacheKey.self = LayerHash(state, k);
-        cacheKey.above = (side & KoUpper) ? LayerHash(state, k + 1) : 0;
-        cacheKey.below = (side & KoLower) ? LayerHash(state, k - 1) : 0;
+    KoLayeredState::ExchangeKey cacheKey;
+    if (cached) {
+        cacheKey = {VersionOf(state, k), above, below, k, side};
         auto hit = state.exchangeResults.find(cacheKey);
-        if (hit != state.exchangeResults.end() && hit->second.startColumns == ColumnsHash(layer)) {
-            const std::vector<std::uint32_t>& result = hit->second.placesAndColumns;
-            if (!result.empty()) {
-                static thread_local std::vector<CKoNetworkNode*> before;
-                before = layer;
-                for (std::size_t i = 0; i < m; ++i) {
-                    CKoNetworkNode* n = before[result[2 * i]];
-                    layer[i] = n;
-                    Data(n).index = static_cast<int>(i);
-                    Data(n).column = static_cast<int>(result[2 * i + 1]);
-                }
-                state.TouchLayer(k);
-            }
-            if (memo)
-                *memo = {VersionOf(state, k), VersionOf(state, k + 1), VersionOf(state, k - 1), true};
-            return !result.empty();
+        if (hit != state.exchangeResults.end()) {
+            // The same contents as when the result was first found.
+            if (hit->second.swapped)
+                state.SetLayerVersion(k, hit->second.version);
+            if (memo && hit->second.stable)
+                *memo = {VersionOf(state, k), above, below};
+            return hit->second.swapped;
         }
     }
-    std::uint64_t startColumns = 0;
-    if (!lengths) {
-        startColumns = ColumnsHash(layer);
-        for (std::size_t i = 0; i < m; ++i)
-            Data(layer[i]).scratch[0] = static_cast<int>(i);  // place before the swaps
-    }
+    state.Build(k);
+    if (side & KoUpper)
+        state.Build(k + 1);
+    if (side & KoLower)
+        state.Build(k - 1);
     // The far ends do not move while this layer is exchanged, so their keys hold.
     static thread_local LayerKeys keys;
     keys.Fill(layer, side);
     const KoSide costSide = SideOf(direction);
+    // Crossings of the pair at each place, kept until a swap next to it.
+    struct PairCrossings {
+        long long c1 = 0, c2 = 0;
+        bool known = false;
+    };
+    static thread_local std::vector<PairCrossings> pairs;
+    pairs.assign(m - 1, {});
     bool any = false;
+    bool stable = false;
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool swapped = false;
         for (std::size_t i = 0; i + 1 < m; ++i) {
             CKoNetworkNode* u = layer[i];
             CKoNetworkNode* v = layer[i + 1];
-            // Links within one layer need a link length of 0, which the layout never
-            // gives, so the flat-link counts before and after are always equal.
-            const long long c1 = keys.Crossings(i, i + 1, side);
-            const long long c2 = keys.Crossings(i + 1, i, side);
-            if (c2 > c1 || (c2 == c1 && !lengths))
+            long long flat1 = 0, flat2 = 0;
+            if (state.flatLinks) {
+                const int iu = static_cast<int>(i);
+                flat1 = FlatPenalty(u, iu, v, iu + 1);
+                flat2 = FlatPenalty(u, iu + 1, v, iu);
+                if (flat2 > flat1)
+                    continue;
+            }
+            PairCrossings& pair = pairs[i];
+            if (!pair.known)
+                pair = {keys.Crossings(i, i + 1, side), keys.Crossings(i + 1, i, side), true};
+            const long long c1 = pair.c1;
+            const long long c2 = pair.c2;
+            if (flat2 == flat1 && (c2 > c1 || (c2 == c1 && !lengths)))
                 continue;
             KoNodeLayoutData& du = Data(u);
             KoNodeLayoutData& dv = Data(v);
             const int newV = du.column - du.halfWidth + dv.halfWidth;
             const int newU = dv.column + dv.halfWidth - du.halfWidth;
-            bool swap = c2 < c1;
+            bool swap = flat2 < flat1 || c2 < c1;
             if (!swap) {
                 const long long l1 = NodeLinkLength(u, du.column, costSide) + NodeLinkLength(v, dv.column, costSide);
                 const long long l2 = NodeLinkLength(u, newU, costSide) + NodeLinkLength(v, newV, costSide);
@@ -442,34 +480,45 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             dv.column = newV;
             std::swap(layer[i], layer[i + 1]);
             keys.Swap(i, i + 1);
+            std::swap(pair.c1, pair.c2);
+            if (i > 0)
+                pairs[i - 1].known = false;
+            if (i + 2 < m)
+                pairs[i + 1].known = false;
             du.index = static_cast<int>(i + 1);
             dv.index = static_cast<int>(i);
             swapped = any = true;
         }
-        if (!swapped)
+        if (!swapped) {
+            stable = true;
             break;
+        }
     }
     if (any)
         state.TouchLayer(k);
-    if (!lengths) {
-        if (state.cachedPlaces > kCachedPlacesLimit) {
+    if (cached) {
+        if (state.exchangeArena.size() > kCachedPlacesLimit) {
+            state.BuildAll();
             state.exchangeResults.clear();
-            state.cachedPlaces = 0;
+            state.exchangeArena.clear();
+            state.versionContent.clear();
         }
         KoLayeredState::ExchangeResult result;
-        result.startColumns = startColumns;
+        result.swapped = any;
         if (any) {
-            result.placesAndColumns.resize(2 * m);
-            for (std::size_t i = 0; i < m; ++i) {
-                result.placesAndColumns[2 * i] = static_cast<std::uint32_t>(Data(layer[i]).scratch[0]);
-                result.placesAndColumns[2 * i + 1] = static_cast<std::uint32_t>(Data(layer[i]).column);
+            state.versionContent[VersionOf(state, k)] = state.exchangeArena.size();
+            for (const CKoNetworkNode* n : layer) {
+                state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(n).id));
+                state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(n).column));
             }
         }
-        state.cachedPlaces += result.placesAndColumns.size() + 8;
-        state.exchangeResults.insert_or_assign(cacheKey, std::move(result));
+        result.version = VersionOf(state, k);
+        result.stable = stable;
+        state.exchangeResults.insert_or_assign(cacheKey, result);
+        // A pass that swapped nothing ended the exchange, so another would swap nothing.
+        if (memo && stable)
+            *memo = {VersionOf(state, k), above, below};
     }
-    if (memo)
-        *memo = {VersionOf(state, k), VersionOf(state, k + 1), VersionOf(state, k - 1), true};
     return any;
 }
 
@@ -480,12 +529,12 @@ void NormalizeColumns(KoLayeredState& state)
         return;
     }
     int smallest = INT_MAX;
-    for (const CKoNetworkNode* n : state.nodes)
-        smallest = std::min(smallest, Data(n).column - Data(n).halfWidth);
+    for (const KoNodeLayoutData& d : state.Records())
+        smallest = std::min(smallest, d.column - d.halfWidth);
     int largest = 0;
-    for (CKoNetworkNode* n : state.nodes) {
-        Data(n).column -= smallest;
-        largest = std::max(largest, Data(n).column + Data(n).halfWidth);
+    for (KoNodeLayoutData& d : state.Records()) {
+        d.column -= smallest;
+        largest = std::max(largest, d.column + d.halfWidth);
     }
     state.largestColumn = largest;
 }
@@ -502,8 +551,8 @@ struct NodeCosts {
     void Fill(const CKoNetworkNode* n, KoSide side)
     {
         targets.clear();
-        ForEachLink(n, side, [&](const CKoNetworkLink* l, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
-            targets.emplace_back(Data(l).straightening, static_cast<long long>(PortColumn(other, otherCol)) - ownCol);
+        ForEachLink(n, side, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
+            targets.emplace_back(weight, static_cast<long long>(PortColumn(other, otherCol)) - ownCol);
         });
         hasUpper = (side & KoUpper) && Barycentre(n, KoUpper, upper);
         hasLower = (side & KoLower) && Barycentre(n, KoLower, lower);
@@ -533,10 +582,24 @@ bool ShiftNodes(KoLayeredState& state, int k, int direction)
         costs.resize(m);
     for (std::size_t i = 0; i < m; ++i)
         costs[i].Fill(layer[i], side);
+    // A node that chose to stay chooses so again until it or a neighbour moves: its
+    // costs depend only on its column and on the gaps to its neighbours.
+    static thread_local std::vector<long long> decidedAt, movedAt;
+    decidedAt.assign(m, -1);
+    movedAt.assign(m, 0);
+    long long clock = 0;
     bool any = false;
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool moved = false;
         for (std::size_t i = 0; i < m; ++i) {
+            long long changedAt = movedAt[i];
+            if (i > 0)
+                changedAt = std::max(changedAt, movedAt[i - 1]);
+            if (i + 1 < m)
+                changedAt = std::max(changedAt, movedAt[i + 1]);
+            if (decidedAt[i] > changedAt)
+                continue;
+            decidedAt[i] = ++clock;
             KoNodeLayoutData& d = Data(layer[i]);
             const int c = d.column;
             int left = c;
@@ -569,6 +632,7 @@ bool ShiftNodes(KoLayeredState& state, int k, int direction)
                 target = right;
             if (target != c) {
                 d.column = target;
+                movedAt[i] = ++clock;
                 moved = any = true;
             }
         }
@@ -644,9 +708,9 @@ namespace {
 
 void ShiftRightOf(KoLayeredState& state, int column)
 {
-    for (CKoNetworkNode* n : state.nodes)
-        if (Data(n).column - Data(n).halfWidth > column)
-            --Data(n).column;
+    for (KoNodeLayoutData& d : state.Records())
+        if (d.column - d.halfWidth > column)
+            --d.column;
     --state.largestColumn;
 }
 
@@ -692,8 +756,7 @@ void MergeColumns(KoLayeredState& state)
             std::fill(atI.begin(), atI.end(), 0);
             std::fill(atNext.begin(), atNext.end(), 0);
             bool both = false;
-            for (const CKoNetworkNode* n : state.nodes) {
-                const KoNodeLayoutData& d = Data(n);
+            for (const KoNodeLayoutData& d : state.Records()) {
                 const std::size_t k = static_cast<std::size_t>(d.layer);
                 atI[k] |= Covers(d, i);
                 atNext[k] |= Covers(d, i + 1);
@@ -710,56 +773,99 @@ void MergeColumns(KoLayeredState& state)
     NormalizeColumns(state);
 }
 
-// One step of component shifting towards column x; the nodes it moved go to `moved`.
-void ShiftComponents(KoLayeredState& state, int x, int direction, const std::vector<int>& component, int components,
-                     std::vector<CKoNetworkNode*>& moved)
-{
-    const int groups = components + 1;
-    static thread_local std::vector<int> group;
-    static thread_local std::vector<std::vector<int>> blocks;
-    static thread_local std::vector<char> stays;
-    static thread_local std::vector<int> queue;
-    group.assign(state.nodes.size(), 0);
-    for (const CKoNetworkNode* n : state.nodes) {
-        const KoNodeLayoutData& d = Data(n);
-        const bool reaches = direction > 0 ? d.column - d.halfWidth <= x : d.column + d.halfWidth >= x;
-        group[static_cast<std::size_t>(d.id)] = reaches ? 0 : component[static_cast<std::size_t>(d.id)] + 1;
+// Steps of component shifting towards a column. What a step needs of the layout (the
+// touching neighbours in every layer, each component's farthest facing edge) is kept
+// until the layout moves.
+class ComponentShifter {
+public:
+    ComponentShifter(KoLayeredState& state, int direction, const std::vector<int>& component, int components)
+        : m_state(state), m_direction(direction), m_component(component), m_groups(components + 1)
+    {
+        m_blocks.resize(static_cast<std::size_t>(m_groups));
     }
-    if (blocks.size() < static_cast<std::size_t>(groups))
-        blocks.resize(static_cast<std::size_t>(groups));
-    for (int g = 0; g < groups; ++g)
-        blocks[static_cast<std::size_t>(g)].clear();
-    for (const auto& layer : state.layers)
-        for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
-            const KoNodeLayoutData& a = Data(layer[i]);
-            const KoNodeLayoutData& b = Data(layer[i + 1]);
-            const int ga = group[static_cast<std::size_t>(a.id)];
-            const int gb = group[static_cast<std::size_t>(b.id)];
-            if (ga == gb || a.column + a.halfWidth + 1 != b.column - b.halfWidth)
+
+    // The layout moved: what was kept is read again at the next step.
+    void Moved() { m_valid = false; }
+
+    // One step towards column x; the nodes it moved go to `moved`.
+    void Step(int x, std::vector<CKoNetworkNode*>& moved)
+    {
+        moved.clear();
+        if (!m_valid)
+            Read();
+        for (auto& b : m_blocks)
+            b.clear();
+        for (const auto& [a, b] : m_touching) {
+            const int ga = GroupOf(*a, x);
+            const int gb = GroupOf(*b, x);
+            if (ga == gb)
                 continue;
-            if (direction > 0)
-                blocks[static_cast<std::size_t>(ga)].push_back(gb);
+            if (m_direction > 0)
+                m_blocks[static_cast<std::size_t>(ga)].push_back(gb);
             else
-                blocks[static_cast<std::size_t>(gb)].push_back(ga);
+                m_blocks[static_cast<std::size_t>(gb)].push_back(ga);
         }
-    stays.assign(static_cast<std::size_t>(groups), 0);
-    queue.assign(1, 0);
-    stays[0] = 1;
-    for (std::size_t q = 0; q < queue.size(); ++q)
-        for (int h : blocks[static_cast<std::size_t>(queue[q])])
-            if (!stays[static_cast<std::size_t>(h)]) {
-                stays[static_cast<std::size_t>(h)] = 1;
-                queue.push_back(h);
-            }
-    moved.clear();
-    for (CKoNetworkNode* n : state.nodes) {
-        KoNodeLayoutData& d = Data(n);
-        if (stays[static_cast<std::size_t>(group[static_cast<std::size_t>(d.id)])])
-            continue;
-        d.column += direction > 0 ? -1 : 1;
-        moved.push_back(n);
+        m_stays.assign(static_cast<std::size_t>(m_groups), 0);
+        m_queue.assign(1, 0);
+        m_stays[0] = 1;
+        for (std::size_t q = 0; q < m_queue.size(); ++q)
+            for (int h : m_blocks[static_cast<std::size_t>(m_queue[q])])
+                if (!m_stays[static_cast<std::size_t>(h)]) {
+                    m_stays[static_cast<std::size_t>(h)] = 1;
+                    m_queue.push_back(h);
+                }
+        // Only a component with a node that does not reach x can move.
+        bool any = false;
+        for (int c = 0; c + 1 < m_groups && !any; ++c)
+            any = !m_stays[static_cast<std::size_t>(c) + 1] &&
+                  (m_direction > 0 ? m_farthest[static_cast<std::size_t>(c)] > x : m_farthest[static_cast<std::size_t>(c)] < x);
+        if (!any)
+            return;
+        for (KoNodeLayoutData& d : m_state.Records()) {
+            if (m_stays[static_cast<std::size_t>(GroupOf(d, x))])
+                continue;
+            d.column += m_direction > 0 ? -1 : 1;
+            moved.push_back(m_state.nodes[static_cast<std::size_t>(d.id)]);
+        }
     }
-}
+
+private:
+    // Group 0: the nodes that reach x; every other node: its component's number + 1.
+    int GroupOf(const KoNodeLayoutData& d, int x) const
+    {
+        const bool reaches = m_direction > 0 ? d.column - d.halfWidth <= x : d.column + d.halfWidth >= x;
+        return reaches ? 0 : m_component[static_cast<std::size_t>(d.id)] + 1;
+    }
+
+    void Read()
+    {
+        m_touching.clear();
+        for (const auto& layer : m_state.layers)
+            for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
+                const KoNodeLayoutData& a = Data(layer[i]);
+                const KoNodeLayoutData& b = Data(layer[i + 1]);
+                if (a.column + a.halfWidth + 1 == b.column - b.halfWidth)
+                    m_touching.emplace_back(&a, &b);
+            }
+        m_farthest.assign(static_cast<std::size_t>(m_groups - 1), m_direction > 0 ? INT_MIN : INT_MAX);
+        for (const KoNodeLayoutData& d : m_state.Records()) {
+            int& far = m_farthest[static_cast<std::size_t>(m_component[static_cast<std::size_t>(d.id)])];
+            far = m_direction > 0 ? std::max(far, d.column - d.halfWidth) : std::min(far, d.column + d.halfWidth);
+        }
+        m_valid = true;
+    }
+
+    KoLayeredState& m_state;
+    const int m_direction;
+    const std::vector<int>& m_component;
+    const int m_groups;
+    bool m_valid = false;
+    std::vector<std::pair<const KoNodeLayoutData*, const KoNodeLayoutData*>> m_touching;
+    std::vector<int> m_farthest;  // by component: its facing edge farthest from the target side
+    std::vector<std::vector<int>> m_blocks;
+    std::vector<char> m_stays;
+    std::vector<int> m_queue;
+};
 
 // Change of the weighted link length when `moved` shifted by `step` columns: only links
 // with one end among them change.
@@ -769,13 +875,13 @@ long long LengthChange(const std::vector<CKoNetworkNode*>& moved, int step, std:
         isMoved[static_cast<std::size_t>(Data(n).id)] = 1;
     long long change = 0;
     for (const CKoNetworkNode* n : moved)
-        ForEachLink(n, KoBothSides, [&](const CKoNetworkLink* l, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
+        ForEachActiveLink(n, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol) {
             if (isMoved[static_cast<std::size_t>(Data(other).id)])
                 return;
             const long long far = PortColumn(other, otherCol);
             const long long now = std::llabs(static_cast<long long>(Data(n).column) + ownCol - far);
             const long long was = std::llabs(static_cast<long long>(Data(n).column) - step + ownCol - far);
-            change += Data(l).straightening * (now - was);
+            change += weight * (now - was);
         });
     for (const CKoNetworkNode* n : moved)
         isMoved[static_cast<std::size_t>(Data(n).id)] = 0;
@@ -794,7 +900,7 @@ void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
         component[static_cast<std::size_t>(Data(start).id)] = components;
         queue.assign(1, start);
         for (std::size_t q = 0; q < queue.size(); ++q)
-            ForEachLink(queue[q], KoBothSides, [&](const CKoNetworkLink*, const CKoNetworkNode* other, int, int, int, int) {
+            ForEachActiveLink(queue[q], [&](int, const CKoNetworkNode* other, int, int) {
                 int& c = component[static_cast<std::size_t>(Data(other).id)];
                 if (c < 0) {
                     c = components;
@@ -807,12 +913,38 @@ void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
     std::vector<CKoNetworkNode*> moved;
     std::vector<char> isMoved(state.nodes.size(), 0);
     const int step = direction > 0 ? -1 : 1;
+    // The nodes that reach column x grow from one column to the next only by those whose
+    // facing edge lies on it; when none does and the last shift moved nothing, the
+    // groups and blocks are the same and the shift moves nothing again.
+    std::vector<int> edges;
+    bool edgesValid = false;
+    ComponentShifter shifter(state, direction, component, components);
+    bool movedNothing = false;
     for (int s = 0; s <= state.largestColumn; ++s) {
         const int x = direction > 0 ? s : state.largestColumn - s;
+        if (movedNothing) {
+            if (!edgesValid) {
+                edges.assign(static_cast<std::size_t>(state.largestColumn) + 1, 0);
+                for (const CKoNetworkNode* n : state.nodes) {
+                    const KoNodeLayoutData& d = Data(n);
+                    const int edge = direction > 0 ? d.column - d.halfWidth : d.column + d.halfWidth;
+                    if (edge >= 0 && edge <= state.largestColumn)
+                        ++edges[static_cast<std::size_t>(edge)];
+                }
+                edgesValid = true;
+            }
+            if (edges[static_cast<std::size_t>(x)] == 0)
+                continue;
+        }
+        movedNothing = false;
         for (int guard = 0; guard < kPassLimit; ++guard) {
-            ShiftComponents(state, x, direction, component, components, moved);
-            if (moved.empty())
+            shifter.Step(x, moved);
+            if (moved.empty()) {
+                movedNothing = true;
                 break;
+            }
+            edgesValid = false;
+            shifter.Moved();
             const long long change = LengthChange(moved, step, isMoved);
             if (change > 0) {
                 for (CKoNetworkNode* n : moved)

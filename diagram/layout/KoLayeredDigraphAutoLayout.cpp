@@ -118,11 +118,10 @@ void CKoLayeredDigraphAutoLayout::AssignLayers()
     for (std::size_t i = 0; i < graph.LinkCount(); ++i) {
         CKoNetworkLink* link = graph.Link(i);
         KoLinkLayoutData& d = Data(link);
-        // A length below 1 would let a link stay in its layer or point upwards, and a
-        // negative weight would let a group move with no link to stop it.
-        d.length = std::clamp(LinkLength(link), 1, kLongestLink);
+        // A negative length would let a link point upwards; length 0 makes a flat link.
+        d.length = std::clamp(LinkLength(link), 0, kLongestLink);
         const double w = LinkWeight(link);
-        d.weight = std::isfinite(w) && w > 0 ? w : 0.0;
+        d.weight = std::isfinite(w) ? w : 0.0;
     }
     switch (m_state.options.layering) {
     case 1:

@@ -25,19 +25,19 @@ void KoLayeredState::Detach()
     }
     nodes.clear();
     layers.clear();
+    flatLinks = false;
+    linkEnds.clear();
     layerCounts.clear();
-    gapCrossings.clear();
-    layerTouched.clear();
     layerVersion.clear();
-    for (auto& memo : exchangeStable)
-        memo.clear();
-    exchangeResults.clear();
+    layerBuilt.clear();
+    saved.clear();
+    changedLayers.clear();
+    layerChanged.clear();
+    gapKey.clear();
+    gapCrossings.clear();
     gapResults.clear();
-    orderHash.clear();
-    orderHashVersion.clear();
-    orderHashValid.clear();
-    cachedPlaces = 0;
-    crossingsValid = false;
+    exchangeCaches = false;
+    ClearExchangeCaches();
     m_nodeData.clear();
     m_linkData.clear();
 }
@@ -57,67 +57,177 @@ void KoLayeredState::AttachLink(CKoNetworkLink* link)
 
 void KoLayeredState::TouchLayer(int layer)
 {
-    if (layer >= 0 && static_cast<std::size_t>(layer) < layerTouched.size())
-        layerTouched[static_cast<std::size_t>(layer)] = 1;
-    if (layer >= 0 && static_cast<std::size_t>(layer) < layerVersion.size())
-        ++layerVersion[static_cast<std::size_t>(layer)];
+    if (layer < 0 || static_cast<std::size_t>(layer) >= layerVersion.size())
+        return;
+    const std::size_t k = static_cast<std::size_t>(layer);
+    layerVersion[k] = nextVersion++;
+    layerBuilt[k] = layerVersion[k];
+    if (!layerChanged[k]) {
+        layerChanged[k] = 1;
+        changedLayers.push_back(layer);
+    }
+}
+
+void KoLayeredState::SetLayerVersion(int layer, std::uint64_t version)
+{
+    const std::size_t k = static_cast<std::size_t>(layer);
+    layerVersion[k] = version;
+    if (!layerChanged[k]) {
+        layerChanged[k] = 1;
+        changedLayers.push_back(layer);
+    }
+}
+
+void KoLayeredState::Build(int layer)
+{
+    if (layer < 0 || static_cast<std::size_t>(layer) >= layerVersion.size())
+        return;
+    const std::size_t k = static_cast<std::size_t>(layer);
+    const std::uint64_t version = layerVersion[k];
+    if (layerBuilt[k] == version)
+        return;
+    auto& now = layers[k];
+    if (k < saved.size() && saved[k].version == version) {
+        const SavedLayer& from = saved[k];
+        now = from.order;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            KoNodeLayoutData& d = Data(now[i]);
+            d.layer = layer;
+            d.index = static_cast<int>(i);
+            d.column = from.columns[i];
+        }
+    } else {
+        const std::uint32_t* content = exchangeArena.data() + versionContent.at(version);
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            CKoNetworkNode* n = nodes[content[2 * i]];
+            now[i] = n;
+            KoNodeLayoutData& d = Data(n);
+            d.index = static_cast<int>(i);
+            d.column = static_cast<int>(content[2 * i + 1]);
+        }
+    }
+    layerBuilt[k] = version;
+}
+
+void KoLayeredState::BuildAll()
+{
+    for (std::size_t k = 0; k < layerBuilt.size(); ++k)
+        Build(static_cast<int>(k));
+}
+
+void KoLayeredState::ClearExchangeCaches()
+{
+    BuildAll();
+    versionContent.clear();
+    for (auto& memo : exchangeStable)
+        memo.assign(layers.size(), {});
+    exchangeResults.clear();
+    exchangeArena.clear();
 }
 
 void KoLayeredState::RebuildLayers()
 {
-    crossingsValid = false;
-    layerVersion.assign(static_cast<std::size_t>(highestLayer + 1), 0);
-    orderHash.assign(static_cast<std::size_t>(highestLayer + 1), 0);
-    orderHashVersion.assign(static_cast<std::size_t>(highestLayer + 1), 0);
-    orderHashValid.assign(static_cast<std::size_t>(highestLayer + 1), 0);
-    for (auto& memo : exchangeStable)
-        memo.assign(static_cast<std::size_t>(highestLayer + 1), {});
-    layers.assign(static_cast<std::size_t>(highestLayer + 1), {});
+    const std::size_t count = static_cast<std::size_t>(highestLayer + 1);
+    layers.assign(count, {});
+    layerVersion.resize(count);
+    for (auto& v : layerVersion)
+        v = nextVersion++;
+    layerBuilt = layerVersion;
+    saved.clear();
+    layerChanged.assign(count, 1);
+    changedLayers.clear();
+    for (std::size_t k = 0; k < count; ++k)
+        changedLayers.push_back(static_cast<int>(k));
+    gapKey.assign(count, {});
+    gapCrossings.assign(count, 0);
+    gapResults.clear();
+    ClearExchangeCaches();
     for (CKoNetworkNode* n : nodes) {
         const int layer = Data(n).layer;
         if (layer >= 0 && layer <= highestLayer)
             layers[static_cast<std::size_t>(layer)].push_back(n);
     }
+    flatLinks = false;
+    for (CKoNetworkNode* n : nodes)
+        Data(n).flat = false;
+    for (std::size_t i = 0; network && i < network->LinkCount(); ++i) {
+        const CKoNetworkLink* l = network->Link(i);
+        if (Data(l).active && Data(l->From()).layer == Data(l->To()).layer)
+            flatLinks = Data(l->From()).flat = Data(l->To()).flat = true;
+    }
     for (auto& layer : layers)
         std::sort(layer.begin(), layer.end(),
                   [](const CKoNetworkNode* a, const CKoNetworkNode* b) { return Data(a).index < Data(b).index; });
-}
-
-void KoSavedLayout::Save(const KoLayeredState& state)
-{
-    m_values.resize(state.nodes.size() * 3);
-    std::size_t k = 0;
-    for (const CKoNetworkNode* n : state.nodes) {
-        const KoNodeLayoutData& d = Data(n);
-        m_values[k++] = d.layer;
-        m_values[k++] = d.column;
-        m_values[k++] = d.index;
+    // The links between layers, flat in one array: the steps on the layers read little else.
+    linkEnds.clear();
+    std::vector<std::size_t> lowerAt(nodes.size()), endAt(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const CKoNetworkNode* n = nodes[i];
+        const int layer = Data(n).layer;
+        for (const CKoNetworkLink* l : n->InLinks()) {
+            const KoLinkLayoutData& d = Data(l);
+            if (d.active && Data(l->From()).layer != layer)
+                linkEnds.push_back({l, l->From(), d.toColumnOffset, d.fromColumnOffset, d.toOffset, d.fromOffset});
+        }
+        lowerAt[i] = linkEnds.size();
+        for (const CKoNetworkLink* l : n->OutLinks()) {
+            const KoLinkLayoutData& d = Data(l);
+            if (d.active && Data(l->To()).layer != layer)
+                linkEnds.push_back({l, l->To(), d.fromColumnOffset, d.toColumnOffset, d.fromOffset, d.toOffset});
+        }
+        endAt[i] = linkEnds.size();
+    }
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        KoNodeLayoutData& d = Data(nodes[i]);
+        d.upper = linkEnds.data() + at;
+        d.lower = linkEnds.data() + lowerAt[i];
+        d.end = linkEnds.data() + endAt[i];
+        at = endAt[i];
     }
 }
 
-void KoSavedLayout::Restore(KoLayeredState& state) const
+void KoSavedLayout::SaveLayer(KoLayeredState& state, std::size_t k)
 {
-    if (m_values.size() != state.nodes.size() * 3)
+    state.Build(static_cast<int>(k));
+    KoLayeredState::SavedLayer& saved = state.saved[k];
+    const auto& layer = state.layers[k];
+    saved.order = layer;
+    saved.columns.resize(layer.size());
+    for (std::size_t i = 0; i < layer.size(); ++i)
+        saved.columns[i] = Data(layer[i]).column;
+    saved.version = state.layerVersion[k];
+}
+
+void KoSavedLayout::Save(KoLayeredState& state)
+{
+    if (!m_saved || state.saved.size() != state.layers.size()) {
+        state.saved.assign(state.layers.size(), {});
+        for (std::size_t k = 0; k < state.layers.size(); ++k)
+            SaveLayer(state, k);
+        m_saved = true;
+    } else {
+        for (int k : state.changedLayers)
+            SaveLayer(state, static_cast<std::size_t>(k));
+    }
+    for (int k : state.changedLayers)
+        state.layerChanged[static_cast<std::size_t>(k)] = 0;
+    state.changedLayers.clear();
+}
+
+void KoSavedLayout::Restore(KoLayeredState& state)
+{
+    if (!m_saved || state.saved.size() != state.layers.size())
         return;
-    std::size_t k = 0;
-    bool placed = true;
-    for (CKoNetworkNode* n : state.nodes) {
-        KoNodeLayoutData& d = Data(n);
-        d.layer = m_values[k++];
-        d.column = m_values[k++];
-        const int index = m_values[k++];
-        if (index != d.index)
-            state.TouchLayer(d.layer);
-        d.index = index;
-        // Layers keep their members, so each node goes straight back to its place.
-        if (d.layer >= 0 && static_cast<std::size_t>(d.layer) < state.layers.size() && index >= 0 &&
-            static_cast<std::size_t>(index) < state.layers[static_cast<std::size_t>(d.layer)].size())
-            state.layers[static_cast<std::size_t>(d.layer)][static_cast<std::size_t>(index)] = n;
-        else
-            placed = false;
+    // Crossing reduction only reorders layers, so each saved layer holds the same nodes.
+    for (int layer : state.changedLayers) {
+        const std::size_t k = static_cast<std::size_t>(layer);
+        state.layerVersion[k] = state.saved[k].version;
+        state.layerChanged[k] = 0;
+        if (!state.exchangeCaches)
+            state.Build(layer);
     }
-    if (!placed)
-        state.RebuildLayers();
+    state.changedLayers.clear();
 }
 
 }  // namespace kit

@@ -10,6 +10,14 @@
 
 namespace kit {
 
+// An active link seen from one of its ends, the other end in the next layer up or down.
+struct KoLinkEnd {
+    const CKoNetworkLink* link;
+    const CKoNetworkNode* other;
+    int ownColumnOffset, otherColumnOffset;
+    int ownOffset, otherOffset;
+};
+
 struct KoNodeLayoutData {
     int layer = -1;
     int column = 0;
@@ -18,6 +26,12 @@ struct KoNodeLayoutData {
     int id = 0;               // place in the state's node array
     int halfWidth = 0;        // column half-width
     int layerSpan = 0;        // layers taken on either side of the node's layer line
+    // Once the layers stand: the upper link ends from `upper` to `lower`, the lower ones
+    // from `lower` to `end`.
+    const KoLinkEnd* upper = nullptr;
+    const KoLinkEnd* lower = nullptr;
+    const KoLinkEnd* end = nullptr;
+    bool flat = false;  // has an active link within its own layer
 };
 
 struct KoLinkLayoutData {
@@ -61,45 +75,75 @@ struct KoLayeredState {
     std::vector<int> layerCounts;
     std::vector<CKoNetworkNode*> nodes;               // by record id
     std::vector<std::vector<CKoNetworkNode*>> layers;  // each in index order
+    bool flatLinks = false;  // some active link has both ends in one layer
+    std::vector<KoLinkEnd> linkEnds;  // by node: upper ends, then lower ends
 
-    // Crossings between layer k and k + 1, kept until a layer's order changes.
+    // Identity of each layer's contents (order and columns): a fresh number for every
+    // change, and a restored layer takes back the number it had when it was saved. Equal
+    // numbers therefore mean equal contents, so results kept by them are exact.
+    std::vector<std::uint64_t> layerVersion;
+    std::uint64_t nextVersion = 1;
+    // The version that each layer's list and its nodes' records hold. While crossing
+    // reduction runs, a layer may take a kept version without its nodes being
+    // rewritten; Build writes them when something reads the layer.
+    std::vector<std::uint64_t> layerBuilt;
+    // Layers changed since the saved layout was last saved or restored.
+    std::vector<int> changedLayers;
+    std::vector<char> layerChanged;
+
+    // Crossings of the gap between layers k and k + 1, by the two layers' versions.
+    struct GapKey {
+        std::uint64_t low = 0, high = 0;
+        friend bool operator==(const GapKey&, const GapKey&) = default;
+    };
+    struct GapKeyHash {
+        std::size_t operator()(const GapKey& k) const
+        {
+            return static_cast<std::size_t>(k.low * 0x9E3779B97F4A7C15ull ^ k.high * 0xC2B2AE3D27D4EB4Full);
+        }
+    };
+    std::vector<GapKey> gapKey;  // what gapCrossings[k] was counted for
     std::vector<long long> gapCrossings;
-    std::vector<char> layerTouched;
-    bool crossingsValid = false;
-    // Order versions per layer: a layer whose exchange found nothing to swap stays so
-    // while it and its neighbours keep their versions.
-    std::vector<unsigned> layerVersion;
+    std::unordered_map<GapKey, long long, GapKeyHash> gapResults;
+
+    // While crossing reduction runs, exchanges by crossings alone are kept by the
+    // versions of the layers they read: the aggressive passes come back to the same
+    // contents again and again.
+    bool exchangeCaches = false;
     struct ExchangeMemo {
-        unsigned self = 0, above = 0, below = 0;
-        bool valid = false;
+        std::uint64_t self = 0, above = 0, below = 0;  // an exchange here swaps nothing
     };
     std::vector<ExchangeMemo> exchangeStable[3];  // by side: upper, lower, both
-
-    // Results of exchanges and crossing counts by the contents of the layers involved:
-    // the aggressive passes come back to the same orders again and again.
-    struct LayerKey {
+    struct ExchangeKey {
         std::uint64_t self = 0, above = 0, below = 0;
         int layer = 0;
         int side = 0;
-        friend bool operator==(const LayerKey&, const LayerKey&) = default;
+        friend bool operator==(const ExchangeKey&, const ExchangeKey&) = default;
     };
-    struct LayerKeyHash {
-        std::size_t operator()(const LayerKey& k) const
+    struct ExchangeKeyHash {
+        std::size_t operator()(const ExchangeKey& k) const
         {
             return static_cast<std::size_t>(k.self * 0x9E3779B97F4A7C15ull ^ k.above * 0xC2B2AE3D27D4EB4Full ^
                                             k.below * 0x165667B19E3779F9ull ^ static_cast<std::uint64_t>(k.layer * 8 + k.side));
         }
     };
     struct ExchangeResult {
-        std::uint64_t startColumns = 0;
-        std::vector<std::uint32_t> placesAndColumns;  // empty: nothing swapped
+        std::uint64_t version = 0;  // of the layer it leaves
+        bool swapped = false;
+        bool stable = false;        // ended by a pass that swapped nothing
     };
-    std::unordered_map<LayerKey, ExchangeResult, LayerKeyHash> exchangeResults;
-    std::vector<std::uint64_t> orderHash;  // by layer, valid while orderHashVersion matches
-    std::vector<unsigned> orderHashVersion;
-    std::vector<char> orderHashValid;
-    std::unordered_map<LayerKey, long long, LayerKeyHash> gapResults;
-    std::size_t cachedPlaces = 0;
+    std::unordered_map<ExchangeKey, ExchangeResult, ExchangeKeyHash> exchangeResults;
+    // Contents of the versions that exchanges left: per place the node's id and column.
+    std::unordered_map<std::uint64_t, std::size_t> versionContent;  // version -> place in the arena
+    std::vector<std::uint32_t> exchangeArena;
+
+    // The saved layout (one per state), by layer.
+    struct SavedLayer {
+        std::vector<CKoNetworkNode*> order;
+        std::vector<int> columns;
+        std::uint64_t version = 0;
+    };
+    std::vector<SavedLayer> saved;
 
     // Clears every record and hangs a fresh one on each node and link.
     void Attach(CKoNetwork& graph, const KoLayeredOptions& opts);
@@ -109,8 +153,18 @@ struct KoLayeredState {
     void AttachLink(CKoNetworkLink* link);
     // Rebuilds the per-layer lists from the records' layer and index.
     void RebuildLayers();
-    // Marks a layer whose order changed, so its crossings are counted again.
+    // Gives a layer whose order or columns changed a fresh version.
     void TouchLayer(int layer);
+    // Gives a layer the contents of a version kept in the arena or the saved layout.
+    void SetLayerVersion(int layer, std::uint64_t version);
+    // Writes the layer's list and its nodes' records for its version.
+    void Build(int layer);
+    void BuildAll();
+    // Forgets the kept exchanges.
+    void ClearExchangeCaches();
+    // Every node's record, in the order of `nodes`.
+    std::deque<KoNodeLayoutData>& Records() { return m_nodeData; }
+    const std::deque<KoNodeLayoutData>& Records() const { return m_nodeData; }
     bool HorizontalLayers() const { return options.direction == 2 || options.direction == 3; }
 
 private:
@@ -118,14 +172,17 @@ private:
     std::deque<KoLinkLayoutData> m_linkData;
 };
 
-// Saved (layer, column, index) of every node.
+// Saved (layer, column, index) of every node. One per state: after the first save,
+// saving and restoring copy only the layers that changed since the last of either.
+// While the exchange caches are on, a restored layer is written only when read.
 class KoSavedLayout {
 public:
-    void Save(const KoLayeredState& state);
-    void Restore(KoLayeredState& state) const;
+    void Save(KoLayeredState& state);
+    void Restore(KoLayeredState& state);
 
 private:
-    std::vector<int> m_values;
+    void SaveLayer(KoLayeredState& state, std::size_t k);
+    bool m_saved = false;
 };
 
 }  // namespace kit

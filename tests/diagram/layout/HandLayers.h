@@ -46,8 +46,6 @@ public:
         }
         m_state.layerCounts = counts;
         m_state.largestColumn = largest;
-        m_state.layerTouched.assign(counts.size(), 1);
-        m_state.gapCrossings.assign(counts.size(), 0);
         m_state.RebuildLayers();
         return m_state;
     }

@@ -188,3 +188,22 @@ TEST(LayoutPacking, RemovesEmptyColumnsAndMergesLayersThatShareNone)
         EXPECT_EQ(s.largestColumn, c.largest);
     }
 }
+
+TEST(LayoutCrossings, ExchangeBringsTheEndsOfAFlatLinkTogether)
+{
+    // Layer 0: a, b, c with a flat link a -> c over b; nothing crosses, so only the flat
+    // link's penalty (b between its ends) moves a next to c.
+    HandLayers h;
+    kit::CKoNetworkNode* a = h.Node(0, 0);
+    kit::CKoNetworkNode* b = h.Node(0, 2);
+    kit::CKoNetworkNode* c = h.Node(0, 4);
+    kit::CKoNetworkNode* t = h.Node(1, 2);
+    h.Link(t, b);
+    h.Link(a, c);
+    kit::KoLayeredState& s = h.Build();
+    EXPECT_EQ(kit::TotalCrossings(s), 0);
+    EXPECT_TRUE(kit::AdjacentExchange(s, 0, kit::KoUpper));
+    EXPECT_EQ(Data(b).index, 0);
+    EXPECT_EQ(Data(a).index, 1);
+    EXPECT_EQ(Data(c).index, 2);
+}

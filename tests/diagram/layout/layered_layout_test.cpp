@@ -88,9 +88,9 @@ TEST(LayoutLayered, MinLengthMultiplierStretchesTheControlsLinks)
         int multiplier;
         int span;
     };
-    // -1 is "none"; 0 and negative values would let a link stay in its layer or point
-    // upwards, so they count as 1.
-    for (const Case& c : {Case{-1, 1}, Case{3, 3}, Case{0, 1}, Case{-4, 1}, Case{2000000000, 1000}}) {
+    // -1 is "none"; 0 keeps both ends in one layer, a negative multiplier counts as 0,
+    // and a huge one is capped.
+    for (const Case& c : {Case{-1, 1}, Case{3, 3}, Case{0, 0}, Case{-4, 0}, Case{2000000000, 1000}}) {
         SCOPED_TRACE(c.multiplier);
         FakeDiagram d;
         const int a = d.AddNode(), b = d.AddNode();
@@ -206,5 +206,32 @@ TEST(LayoutLayered, NodesOfOneLayerNeverOverlapAndRunsRepeat)
                     EXPECT_TRUE(rects[i].left == first[i].left && rects[i].top == first[i].top) << i;
             }
         }
+    }
+}
+
+TEST(LayoutLayered, LinksOfLengthZeroStayFlatInTheirLayer)
+{
+    // s feeds a and b; a -> b has multiplier 0, so a and b share a layer and the flat
+    // link runs between them, with nothing in between.
+    for (int direction : {0, 3}) {
+        SCOPED_TRACE(direction);
+        FakeDiagram d;
+        const int s = d.AddNode(), a = d.AddNode(), b = d.AddNode(), c = d.AddNode();
+        d.Connect(s, a);
+        d.Connect(s, c);
+        d.Connect(s, b);
+        const int flat = d.Connect(a, b);
+        d.Get(flat).multiplier = 0;
+        kit::CKoNetwork g(d);
+        LayoutOptions o;
+        o.direction = direction;
+        LayoutProbe p(d, g, o);
+        p.RunThrough(8);
+        const kit::KoNodeLayoutData& ra = Data(g.FindNode(d.Ref(a)));
+        const kit::KoNodeLayoutData& rb = Data(g.FindNode(d.Ref(b)));
+        EXPECT_EQ(ra.layer, rb.layer);
+        EXPECT_EQ(std::abs(ra.index - rb.index), 1);
+        EXPECT_TRUE(LayersAreOrderedAndDisjoint(p.State()));
+        EXPECT_EQ(d.Get(flat).points.size(), 2u);
     }
 }

@@ -189,8 +189,7 @@ TEST(LayoutLayering, PullsASinkUpToItsSource)
 
 TEST(LayoutLayering, WeightlessOrNegativeLinksPullNothing)
 {
-    // The same lift as above, but the link to x weighs nothing (or, set wrongly by a host,
-    // less than nothing, which counts as nothing): x stays in layer 0.
+    // The same lift as above, but the link to x weighs nothing or less: x stays in layer 0.
     struct Case {
         double weight;
         int layer;
@@ -208,6 +207,32 @@ TEST(LayoutLayering, WeightlessOrNegativeLinksPullNothing)
         kit::CKoNetwork g(d);
         LayoutProbe p(d, g);
         p.RunThrough(2);
+        EXPECT_EQ(Data(g.FindNode(d.Ref(x))).layer, c.layer);
+    }
+}
+
+TEST(LayoutLayering, ANegativeWeightPushesItsGroupAway)
+{
+    // s -> a -> b -> y and s -> x -> y, the link s -> x weightless: x hangs in layer 1
+    // above y. Leaving x by a link of negative weight counts against staying, so x rises
+    // right under s.
+    struct Case {
+        double weight;
+        int layer;
+    };
+    for (const Case& c : {Case{0.0, 1}, Case{1.0, 1}, Case{-2.0, 2}}) {
+        SCOPED_TRACE(c.weight);
+        FakeDiagram d;
+        const int s = d.AddNode(), a = d.AddNode(), b = d.AddNode(), y = d.AddNode(), x = d.AddNode();
+        d.Connect(s, a);
+        d.Connect(a, b);
+        d.Connect(b, y);
+        d.Get(d.Connect(s, x)).weight = 0.0;
+        d.Get(d.Connect(x, y)).weight = c.weight;
+        kit::CKoNetwork g(d);
+        LayoutProbe p(d, g);
+        p.RunThrough(2);
+        EXPECT_EQ(Data(g.FindNode(d.Ref(s))).layer, 3);
         EXPECT_EQ(Data(g.FindNode(d.Ref(x))).layer, c.layer);
     }
 }
