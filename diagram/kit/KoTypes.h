@@ -79,6 +79,8 @@ enum KoFlag : std::uint16_t {
     KoCornerHandlesOnly = 0x0080,
     KoViewObjectFlag = 0x0100,
     KoRebaseDragOffset = 0x0200,
+    // Set while the document takes the object out; a second removal then does nothing.
+    KoRemoving = 0x0400,
 };
 
 // Document update hints.

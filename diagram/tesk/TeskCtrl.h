@@ -63,6 +63,7 @@ public:
     std::int32_t IdOf(kit::CKoObject* object);
     kit::CKoObject* ObjectOf(std::int32_t id) const;
     void ForgetIds(kit::CKoObject* object);
+    void ObjectLeaving(kit::CKoObject* object);
 
     kit::CKoDocument* Document() const { return m_document.get(); }
     TeskView* View() const { return m_view; }
@@ -85,6 +86,7 @@ private:
     class Watcher;
     void Fire(TeskEventId id, std::vector<vistel::com::Variant> args);
     std::int32_t UserValueOf(kit::CKoObject* object) const;
+    void CollectIds(kit::CKoObject* object, std::vector<std::int32_t>& out) const;
 
     std::uint32_t m_refs = 1;
     // Apartment threading: only the creating thread may call in.

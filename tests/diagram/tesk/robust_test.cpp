@@ -1,0 +1,129 @@
+// The control against a host that calls it with extreme values and edits the diagram from
+// inside its event handlers: every answer stays sound and no id names a dead object.
+#include <climits>
+
+#include <QTest>
+
+#include "TeskHost.h"
+
+using namespace teskhost;
+
+namespace {
+
+constexpr int kOnDelete = 4, kOnGainedSelection = 6, kOnLostSelection = 14;
+constexpr int kDeleteSelected = 14, kDeleteNode = 20, kDeleteContents = 120, kSelect = 76, kSelectExtend = 77,
+              kIsNode = 38, kIsLink = 42, kZoomSetScale = 64, kGetSelectionCount = 67, kGetSelection = 68,
+              kLayout = 78, kNodeCount = 114, kGetNode = 115;
+
+class TeskRobust : public TeskHost {
+protected:
+    void Layout()
+    {
+        Call(kLayout, {Variant::I2(100), Variant::I2(25), Variant::I2(3), Variant::I2(1), Variant::I2(2),
+                       Variant::I2(2), Variant::I2(4), Variant::I2(0)});
+    }
+    // Every selected object is a live node or link, and every node the document holds
+    // answers as one.
+    void ExpectSound()
+    {
+        const int count = I(kGetSelectionCount);
+        for (int i = 0; i < count; ++i) {
+            const int id = I(kGetSelection, {Variant::I4(i)});
+            EXPECT_TRUE(I(kIsNode, {Variant::I4(id)}) || I(kIsLink, {Variant::I4(id)})) << "selected " << id;
+        }
+        for (int i = 0; i < I(kNodeCount); ++i) EXPECT_TRUE(I(kIsNode, {Variant::I4(I(kGetNode, {Variant::I4(i)}))}));
+        EXPECT_EQ(I(kZoomSetScale, {Variant::I4(150)}), 150);
+        EXPECT_EQ(I(kZoomSetScale, {Variant::I4(100)}), 100);
+        QApplication::processEvents();
+        embed->Widget()->grab();
+    }
+};
+
+}  // namespace
+
+TEST_F(TeskRobust, EventsOfADeletedObjectNameItsOwnIdAndThatIdDiesWithIt)
+{
+    struct Case {
+        const char* name;
+        int dispid;
+    } cases[] = {{"DeleteSelected", kDeleteSelected}, {"DeleteNode", kDeleteNode}, {"DeleteContents", kDeleteContents}};
+    for (const Case& c : cases) {
+        Call(kDeleteContents, {});
+        const int keep = Node();
+        const int n = Node();
+        ASSERT_EQ(I(kSelect, {Variant::I4(n)}), 1);
+        sink.log.clear();
+        std::vector<int> liveInHandler;
+        sink.react = [&](int dispid) {
+            if (dispid == kOnLostSelection) liveInHandler.push_back(I(kIsNode, {Variant::I4(sink.log.back().second[0])}));
+        };
+        if (c.dispid == kDeleteNode)
+            Call(kDeleteNode, {Variant::I4(n)});
+        else
+            Call(c.dispid, {});
+        sink.react = nullptr;
+        int lost = 0;
+        for (auto& [dispid, args] : sink.log)
+            if (dispid == kOnLostSelection) {
+                ++lost;
+                EXPECT_EQ(args[0], n) << c.name << ": the event names the node by its own id";
+            }
+        EXPECT_EQ(lost, 1) << c.name;
+        for (int live : liveInHandler) EXPECT_EQ(live, 0) << c.name << ": a dying node is no node to the host";
+        EXPECT_FALSE(I(kIsNode, {Variant::I4(n)})) << c.name;
+        EXPECT_FALSE(I(kIsNode, {Variant::I4(n + 1)})) << c.name << ": no id was made for the dying node";
+        if (c.dispid != kDeleteContents) {
+            EXPECT_TRUE(I(kIsNode, {Variant::I4(keep)})) << c.name;
+        }
+        const int next = Node();
+        EXPECT_GT(next, n) << c.name << ": ids are never reused";
+        ExpectSound();
+    }
+}
+
+TEST_F(TeskRobust, HandlersThatEditTheDiagramInsideSelectionEventsLeaveItSound)
+{
+    enum Edit { Clear, ClearAndZoom, DeleteOther, Relayout, SelectOther, DeleteSelectedNow };
+    struct Case {
+        int event;
+        Edit edit;
+    } cases[] = {{kOnLostSelection, Clear},      {kOnGainedSelection, ClearAndZoom}, {kOnLostSelection, DeleteOther},
+                 {kOnGainedSelection, DeleteOther}, {kOnLostSelection, Relayout},   {kOnGainedSelection, Relayout},
+                 {kOnLostSelection, SelectOther}, {kOnGainedSelection, SelectOther}, {kOnGainedSelection, DeleteSelectedNow},
+                 {kOnLostSelection, DeleteSelectedNow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "event " << c.event << " edit " << c.edit);
+        sink.react = nullptr;
+        Call(kDeleteContents, {});
+        const int a = Node(), b = Node(2, 1), other = Node();
+        I(34, {Variant::I4(a), Variant::I4(b), Variant::I4(0)});
+        I(34, {Variant::I4(other), Variant::I4(b), Variant::I4(0)});
+        Layout();
+        ASSERT_EQ(I(kSelect, {Variant::I4(a)}), 1);
+        int depth = 0;
+        sink.react = [&](int dispid) {
+            if (dispid != c.event || depth > 0) return;
+            ++depth;
+            switch (c.edit) {
+            case Clear: Call(kDeleteContents, {}); break;
+            case ClearAndZoom:
+                Call(kDeleteContents, {});
+                Call(kZoomSetScale, {Variant::I4(200)});
+                break;
+            case DeleteOther: Call(kDeleteNode, {Variant::I4(other)}); break;
+            case Relayout: Layout(); break;
+            case SelectOther: I(kSelect, {Variant::I4(other)}); break;
+            case DeleteSelectedNow: Call(kDeleteSelected, {}); break;
+            }
+            --depth;
+        };
+        I(kSelect, {Variant::I4(b)});
+        I(kSelectExtend, {Variant::I4(other)});
+        Call(kZoomSetScale, {Variant::I4(120)});
+        Layout();
+        Call(kDeleteSelected, {});
+        Call(kSelect, {Variant::I4(a)});
+        sink.react = nullptr;
+        ExpectSound();
+    }
+}
