@@ -18,8 +18,13 @@ class CTeskEventTarget;
 // The logical extent of 100 screen pixels at 100 % (y grows upward, so Ey is negative).
 constexpr int kExtentX = 312;
 constexpr int kExtentY = -312;
-inline int PixelsToUnitsX(int p) { return int(static_cast<long long>(kExtentX) * p / 100); }
-inline int PixelsToUnitsY(int p) { return int(static_cast<long long>(-kExtentY) * p / 100); }
+inline int PixelsToUnitsX(int p) { return kit::KoClampCoordinate(static_cast<long long>(kExtentX) * p / 100); }
+inline int PixelsToUnitsY(int p) { return kit::KoClampCoordinate(static_cast<long long>(-kExtentY) * p / 100); }
+// Whether a length of pixels at 100 % stays inside the diagram's coordinates.
+inline bool FitsDiagram(long long pixels)
+{
+    return pixels <= static_cast<long long>(kit::KoCoordinateLimit) * 100 / std::max(kExtentX, -kExtentY);
+}
 
 // The control that hears an object shown in the view, none for a view without one.
 CTeskEventTarget* ControlOf(const kit::CKoViewCore* view);

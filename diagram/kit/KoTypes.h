@@ -67,6 +67,14 @@ struct KoRect {
     friend bool operator==(const KoRect&, const KoRect&) = default;
 };
 
+// The largest coordinate of a diagram in logical units (about 1.7 km): beyond any drawing,
+// and at the largest zoom still a device coordinate, so sums of two never overflow.
+constexpr int KoCoordinateLimit = 1 << 24;
+constexpr int KoClampCoordinate(long long v)
+{
+    return int(v < -KoCoordinateLimit ? -KoCoordinateLimit : v > KoCoordinateLimit ? KoCoordinateLimit : v);
+}
+
 // Object flag bits.
 enum KoFlag : std::uint16_t {
     KoPreviousRectPending = 0x0001,

@@ -127,3 +127,87 @@ TEST_F(TeskRobust, HandlersThatEditTheDiagramInsideSelectionEventsLeaveItSound)
         ExpectSound();
     }
 }
+
+namespace {
+
+// A picture object that reports any size in HIMETRIC.
+class SizedPicture : public IDispatch, public IPicture {
+public:
+    SizedPicture(std::int32_t w, std::int32_t h) : m_w(w), m_h(h) {}
+    HRESULT QueryInterface(const Guid& iid, void** out) override
+    {
+        *out = nullptr;
+        if (iid == IID_IPicture)
+            *out = static_cast<IPicture*>(this);
+        else if (iid == IID_IDispatch || iid == IID_IUnknown)
+            *out = static_cast<IDispatch*>(this);
+        else
+            return E_NOINTERFACE;
+        ++refs;
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    HRESULT Invoke(std::int32_t, InvokeKind, std::span<Variant>, Variant*) override { return DISP_E_MEMBERNOTFOUND; }
+    bool Image(QImage& out) const override
+    {
+        out = QImage(4, 4, QImage::Format_RGB32);
+        out.fill(Qt::gray);
+        return true;
+    }
+    std::int32_t WidthHimetric() const override { return m_w; }
+    std::int32_t HeightHimetric() const override { return m_h; }
+    std::uint32_t refs = 1;
+
+private:
+    std::int32_t m_w, m_h;
+};
+
+}  // namespace
+
+TEST_F(TeskRobust, SixteenBitArgumentsOutsideTheirRangeAreRefusedAndNothingIsBuilt)
+{
+    const int n = Node();
+    struct Case {
+        int dispid;
+        std::vector<Variant> args;
+    } cases[] = {
+        {123, {Variant::I4(10), Variant::I4(10), Variant::Disp(picture), Variant::I4(2), Variant::I4(2147483647),
+               Variant::I2(1), Variant::I2(0)}},
+        {123, {Variant::I4(10), Variant::I4(10), Variant::Disp(picture), Variant::I4(2), Variant::I2(1),
+               Variant::I4(-32769), Variant::I2(0)}},
+        {123, {Variant::I4(40000), Variant::I4(10), Variant::Disp(picture), Variant::I4(2), Variant::I2(1),
+               Variant::I2(1), Variant::I2(0)}},
+        {79, {Variant::I4(10), Variant::I4(10), Variant::I4(32768), Variant::I4(10), Variant::Disp(picture),
+              Variant::I4(2)}},
+        {13, {Variant::I4(10), Variant::I4(-40000), Variant::I4(10), Variant::I4(10), Variant::Str("")}},
+        {121, {Variant::I4(70000), Variant::I4(10)}},
+        {131, {Variant::Str("x"), Variant::I4(65536), Variant::I2(0)}},
+        {78, {Variant::I2(100), Variant::I2(25), Variant::I2(3), Variant::I2(1), Variant::I2(2), Variant::I2(2),
+              Variant::I4(1 << 20), Variant::I2(0)}},
+    };
+    for (auto& c : cases) {
+        HRESULT hr = S_OK;
+        Call(c.dispid, c.args, &hr);
+        EXPECT_EQ(hr, DISP_E_OVERFLOW) << c.dispid;
+        EXPECT_EQ(I(kNodeCount), 1) << c.dispid;
+    }
+    HRESULT hr = E_FAIL;
+    Call(123, {Variant::I4(10), Variant::I4(10), Variant::Disp(picture), Variant::I4(2), Variant::I4(32767),
+               Variant::I2(1), Variant::I2(0)}, &hr);
+    EXPECT_EQ(hr, S_OK) << "the edges of the range are values of the type";
+    EXPECT_EQ(I(kNodeCount), 2);
+
+    // A picture larger than a diagram can hold: the node is not built, and none is left.
+    const int width = I(28, {Variant::I4(n)});
+    for (auto size : {std::pair{INT_MAX, 1000}, std::pair{1000, INT_MAX}, std::pair{-1000, 1000}}) {
+        SizedPicture huge(size.first, size.second);
+        EXPECT_EQ(I(123, {Variant::I2(10), Variant::I2(10), Variant::Disp(&huge), Variant::I4(2), Variant::I2(1),
+                          Variant::I2(1), Variant::I2(0)}),
+                  0);
+        Call(82, {Variant::I4(n), Variant::Disp(&huge)});
+        EXPECT_EQ(I(28, {Variant::I4(n)}), width) << "the node keeps its picture";
+        EXPECT_EQ(I(kNodeCount), 2);
+    }
+    ExpectSound();
+}
