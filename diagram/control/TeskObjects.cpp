@@ -335,6 +335,7 @@ bool CXNode::Initialize(int x, int y, int cx, int cy, KoPicture* picture, int bo
     PrimaryHandleColor = KoApp().GetPrimarySelectionColor();
     SecondaryHandleColor = KoApp().GetSecondarySelectionColor();
 
+    borderWidth = KoClampWidth(borderWidth);
     BorderWidth = borderWidth;
     BorderX = PixelsToUnitsX(borderWidth);
     BorderY = PixelsToUnitsY(borderWidth);
@@ -479,7 +480,8 @@ void CXNode::SetLabelText(const QString& text, bool isbottom)
 void CXNode::SetBorder(COLORREF color, int width, int penStyle)
 {
     BorderColor = color;
-    BorderWidth = width;
+    BorderWidth = KoClampWidth(width);
+    width = BorderWidth;
     BorderPenStyle = penStyle;
     ApplyFramePen();
     for (CTeskPort* port : OutputPorts)

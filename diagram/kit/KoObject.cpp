@@ -417,6 +417,7 @@ int CKoDrawable::SetPenStyle(int style)
 
 int CKoDrawable::SetPenWidth(int width)
 {
+    width = KoClampWidth(width);
     const int old = m_penWidth;
     if (width != old) {
         Invalidate(true);

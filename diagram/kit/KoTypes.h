@@ -75,6 +75,10 @@ constexpr int KoClampCoordinate(long long v)
     return int(v < -KoCoordinateLimit ? -KoCoordinateLimit : v > KoCoordinateLimit ? KoCoordinateLimit : v);
 }
 
+// The widest pen, border or arrowhead in logical units (one metre); wider ones are cut.
+constexpr int KoWidthLimit = 10000;
+constexpr int KoClampWidth(int w) { return w < 0 ? 0 : w > KoWidthLimit ? KoWidthLimit : w; }
+
 // Object flag bits.
 enum KoFlag : std::uint16_t {
     KoPreviousRectPending = 0x0001,

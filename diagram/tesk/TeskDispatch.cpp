@@ -201,7 +201,8 @@ static const std::vector<Entry>& Table()
             CXNode* n = d.N(0);
             if (!n || !d.V()) return;
             const QPoint scroll = d.V()->ScrollPosition();
-            const KoPoint l = d.ClientToDoc(d.I(1) - scroll.x(), d.I(2) - scroll.y());
+            auto client = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+            const KoPoint l = d.ClientToDoc(client((long long)d.I(1) - scroll.x()), client((long long)d.I(2) - scroll.y()));
             d.Doc()->HideHandles(n);
             n->MovePictureTo(l.x, l.y);
             d.Doc()->ShowHandles(n);

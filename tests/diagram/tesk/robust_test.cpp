@@ -211,3 +211,60 @@ TEST_F(TeskRobust, SixteenBitArgumentsOutsideTheirRangeAreRefusedAndNothingIsBui
     }
     ExpectSound();
 }
+
+TEST_F(TeskRobust, ExtremeCoordinatesSizesAndWidthsAreClampedAndEveryCallReturns)
+{
+    enum Kind { Position, BorderAndLayout, TextSize, Arrowhead, PenWidth, Border, Size, LinkPen };
+    struct Case {
+        Kind kind;
+        int value;
+    } cases[] = {{Position, INT_MAX},     {Position, INT_MIN},   {BorderAndLayout, INT_MIN}, {BorderAndLayout, INT_MAX},
+                 {TextSize, 100000},      {TextSize, INT_MAX},   {TextSize, INT_MIN},        {Arrowhead, INT_MAX},
+                 {Arrowhead, INT_MIN},    {PenWidth, INT_MAX},   {PenWidth, INT_MIN},        {Border, INT_MAX},
+                 {Border, INT_MIN},       {Size, INT_MAX},       {Size, INT_MIN},            {LinkPen, INT_MAX}};
+    QWidget* vp = Viewport();
+    ASSERT_NE(vp, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " value " << c.value);
+        Call(kDeleteContents, {});
+        const int a = Node(), b = Node(2, 1);
+        const int link = I(34, {Variant::I4(a), Variant::I4(b), Variant::I4(0)});
+        const int label = I(66, {Variant::I4(a), Variant::Bool(false)});
+        Call(23, {Variant::I4(a), Variant::Str("Label"), Variant::Bool(false)});
+        switch (c.kind) {
+        case Position: Call(24, {Variant::I4(a), Variant::I4(c.value), Variant::I4(c.value)}); break;
+        case BorderAndLayout: {
+            const int n = I(79, {Variant::I2(10), Variant::I2(10), Variant::I2(40), Variant::I2(30),
+                                 Variant::Disp(picture), Variant::I4(c.value)});
+            I(34, {Variant::I4(n), Variant::I4(b), Variant::I4(1)});
+            Layout();
+            break;
+        }
+        case TextSize:
+            Call(60, {Variant::I4(label), Variant::I4(c.value)});
+            EXPECT_LE(std::abs(I(61, {Variant::I4(label)})), 1 << 24);
+            break;
+        case Arrowhead:
+            Call(95, {Variant::I4(c.value)});
+            Call(100, {Variant::Bool(true)});
+            Call(102, {Variant::Bool(true)});
+            Call(122, {Variant::I4(link)});
+            break;
+        case PenWidth: Call(49, {Variant::I4(link), Variant::I4(c.value)}); break;
+        case Border: Call(124, {Variant::I4(a), Variant::I4(0), Variant::I4(c.value), Variant::I4(0)}); break;
+        case Size: Call(25, {Variant::I4(a), Variant::I4(c.value), Variant::I4(c.value)}); break;
+        case LinkPen:
+            I(43, {Variant::I4(b), Variant::I4(a), Variant::I4(0), Variant::I4(c.value), Variant::I4(0), Variant::I4(0),
+                   Variant::I4(0)});
+            break;
+        }
+        Call(122, {Variant::I4(link)});
+        Layout();
+        QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(200, 200));
+        QTest::mouseMove(vp, QPoint(30, 30));
+        I(121, {Variant::I2(30), Variant::I2(30)});
+        Call(63, {});
+        ExpectSound();
+        Call(95, {Variant::I4(50)});
+    }
+}
