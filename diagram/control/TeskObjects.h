@@ -18,8 +18,15 @@ class CTeskEventTarget;
 // The logical extent of 100 screen pixels at 100 % (y grows upward, so Ey is negative).
 constexpr int kExtentX = 312;
 constexpr int kExtentY = -312;
-inline int PixelsToUnitsX(int p) { return kit::KoClampCoordinate(static_cast<long long>(kExtentX) * p / 100); }
-inline int PixelsToUnitsY(int p) { return kit::KoClampCoordinate(static_cast<long long>(-kExtentY) * p / 100); }
+// Pixels to units at the view's exact scale (100 units are 32 pixels), rounded, so that a
+// size in pixels comes back unchanged from the view.
+inline int PixelsToUnits(int p)
+{
+    const long long u = static_cast<long long>(p) * 3125;
+    return kit::KoClampCoordinate((u + (u < 0 ? -500 : 500)) / 1000);
+}
+inline int PixelsToUnitsX(int p) { return PixelsToUnits(p); }
+inline int PixelsToUnitsY(int p) { return PixelsToUnits(p); }
 // Whether a length of pixels at 100 % stays inside the diagram's coordinates.
 inline bool FitsDiagram(long long pixels)
 {

@@ -28,8 +28,11 @@ Variant S(const QString& s) { return Variant::Str(s.toStdU16String()); }
 // A picture's natural size in screen pixels; none when the diagram cannot hold it.
 std::optional<QSize> NaturalSize(const IPicture& pic)
 {
-    const long long w = pic.WidthHimetric() * 96LL / 2540, h = pic.HeightHimetric() * 96LL / 2540;
-    if (w < 0 || h < 0 || !FitsDiagram(w) || !FitsDiagram(h)) return std::nullopt;
+    const long long wh = pic.WidthHimetric(), hh = pic.HeightHimetric();
+    if (wh < 0 || hh < 0) return std::nullopt;
+    // Rounded: a size that came from pixels goes back to the same pixels.
+    const long long w = (wh * 96 + 1270) / 2540, h = (hh * 96 + 1270) / 2540;
+    if (!FitsDiagram(w) || !FitsDiagram(h)) return std::nullopt;
     return QSize(int(w), int(h));
 }
 

@@ -268,3 +268,20 @@ TEST_F(TeskRobust, ExtremeCoordinatesSizesAndWidthsAreClampedAndEveryCallReturns
         Call(95, {Variant::I4(50)});
     }
 }
+
+TEST_F(TeskRobust, PictureNodesKeepThePicturesSizeInPixels)
+{
+    const QSize sizes[] = {{60, 40}, {32, 32}, {48, 32}, {1, 1}, {97, 13}, {640, 480}};
+    for (const QSize& s : sizes) {
+        QImage image(s, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        IDispatch* pic = CreatePictureFromImage(image);
+        const int n = I(123, {Variant::I2(10), Variant::I2(10), Variant::Disp(pic), Variant::I4(2), Variant::I2(1),
+                              Variant::I2(1), Variant::I2(0)});
+        EXPECT_EQ(QSize(I(28, {Variant::I4(n)}), I(29, {Variant::I4(n)})), s) << "natural size";
+        const int m = Node();
+        Call(82, {Variant::I4(m), Variant::Disp(pic)});
+        EXPECT_EQ(QSize(I(28, {Variant::I4(m)}), I(29, {Variant::I4(m)})), s) << "replaced picture";
+        pic->Release();
+    }
+}
