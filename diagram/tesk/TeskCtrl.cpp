@@ -224,10 +224,12 @@ HRESULT CTeskCtrl::Load(const PropertyBag& bag)
 
 void CTeskCtrl::ShowMessage(const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, "Nodara", text, QMessageBox::Ok, m_view);
-    box->setObjectName("TeskMessage");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    // Modal, one per call, gone when the call returns. Without a shown window there is
+    // nobody to answer it: the caller's result alone tells the host.
+    if (!m_view || !m_view->window()->isVisible()) return;
+    QMessageBox box(QMessageBox::NoIcon, "Nodara", text, QMessageBox::Ok, m_view);
+    box.setObjectName("TeskMessage");
+    box.exec();
 }
 
 void CTeskCtrl::ShowAboutBox()

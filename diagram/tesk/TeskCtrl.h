@@ -43,7 +43,7 @@ public:
     vistel::com::HRESULT Draw(std::int32_t paintTarget, int left, int top, int right, int bottom) override;
     vistel::com::HRESULT Save(vistel::com::PropertyBag& bag) const override;
     vistel::com::HRESULT Load(const vistel::com::PropertyBag& bag) override;
-    // The control's own messages: a box that does not wait, so nothing blocks the host.
+    // The control's own messages: a modal box owned by the control's window, none without one.
     void ShowMessage(const QString& text);
     void ShowAboutBox();
 

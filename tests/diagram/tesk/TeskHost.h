@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,36 @@ public:
     // Answer to the n-th (from 1) event of a dispatch id with a by-reference argument.
     std::function<int(int dispid, int nth)> answer;
     std::function<void(int dispid)> react;
+};
+
+// Answers the control's modal message boxes as a user would, the moment they open, and
+// keeps their texts; a box that never opens is never waited for.
+struct ModalBoxes {
+    std::vector<QString> texts;
+    // Runs call; every modal box it opens is read and closed at once.
+    template <class F>
+    void During(F&& call)
+    {
+        QObject guard;
+        QTimer poll;
+        poll.setInterval(0);
+        QObject::connect(&poll, &QTimer::timeout, &guard, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts.push_back(box->text());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        poll.start();
+        call();
+        poll.stop();
+    }
+    // Top-level message boxes still on screen.
+    static int Open()
+    {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<QMessageBox*>(w) && w->isVisible();
+        return n;
+    }
 };
 
 class TeskHost : public ::testing::Test {

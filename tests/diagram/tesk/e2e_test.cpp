@@ -316,19 +316,44 @@ TEST_F(TeskHost, PersistenceDrawingExportAndAPictureWithoutItsInterface)
     EXPECT_TRUE(read(described).contains("Maker"));
     EXPECT_TRUE(read(described).contains("Drawing"));
 
-    // A dispatch object without the picture interface: a message that does not wait, and
-    // a node with an empty picture.
+    // A dispatch object without the picture interface: one modal message per call, closed
+    // before the call returns, and a node with an empty picture.
     RecordingSink notAPicture;
-    const int n = I(123, {Variant::I2(10), Variant::I2(10), Variant::Disp(&notAPicture), Variant::I4(2), Variant::I2(1),
-                          Variant::I2(1), Variant::I2(0)});
-    EXPECT_GT(n, 0);
-    EXPECT_EQ(I(28, {Variant::I4(n)}), 0);
+    ModalBoxes boxes;
+    for (int call = 1; call <= 3; ++call) {
+        int n = 0;
+        boxes.During([&] {
+            n = I(123, {Variant::I2(10), Variant::I2(10), Variant::Disp(&notAPicture), Variant::I4(2), Variant::I2(1),
+                        Variant::I2(1), Variant::I2(0)});
+        });
+        EXPECT_GT(n, 0);
+        EXPECT_EQ(I(28, {Variant::I4(n)}), 0);
+        ASSERT_EQ(int(boxes.texts.size()), call);
+        EXPECT_EQ(boxes.texts.back(), "CXNode::Initialize unable to QueryInterface for IPicture");
+        QApplication::processEvents();
+        EXPECT_EQ(ModalBoxes::Open(), 0) << "no box stays behind";
+    }
+}
+
+TEST(TeskWithoutWindow, APictureWithoutItsInterfaceGivesTheErrorAloneWhenNoWindowCanOwnABox)
+{
+    QTemporaryDir dir;
+    qputenv("VISTEL_REGISTRY_DIR", dir.path().toUtf8());
+    ASSERT_EQ(RegSvr(false), 0);
+    IDispatch* ctl = nullptr;
+    ASSERT_EQ(CoCreateInstance(kClsid, IID_IDispatch, reinterpret_cast<void**>(&ctl)), S_OK);
+    RecordingSink notAPicture;
+    ModalBoxes boxes;
+    for (int call = 0; call < 3; ++call)
+        boxes.During([&] {
+            std::vector<Variant> args{Variant::I2(10), Variant::I2(10), Variant::Disp(&notAPicture), Variant::I4(2),
+                                      Variant::I2(1), Variant::I2(1), Variant::I2(0)};
+            Variant r;
+            EXPECT_EQ(ctl->Invoke(123, InvokeKind::Method, args, &r), S_OK);
+        });
     QApplication::processEvents();
-    bool shown = false;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == "TeskMessage" && w->isVisible()) {
-            shown = true;
-            w->close();
-        }
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(ModalBoxes::Open(), 0);
+    ctl->Release();
+    CoFreeUnusedLibraries();
 }
