@@ -15,9 +15,6 @@ class CXNode;
 class TeskView;
 class CTeskEventTarget;
 
-// The logical extent of 100 screen pixels at 100 % (y grows upward, so Ey is negative).
-constexpr int kExtentX = 312;
-constexpr int kExtentY = -312;
 // Pixels to units at the view's exact scale (100 units are 32 pixels), rounded, so that a
 // size in pixels comes back unchanged from the view.
 inline int PixelsToUnits(int p)
@@ -30,8 +27,11 @@ inline int PixelsToUnitsY(int p) { return PixelsToUnits(p); }
 // Whether a length of pixels at 100 % stays inside the diagram's coordinates.
 inline bool FitsDiagram(long long pixels)
 {
-    return pixels <= static_cast<long long>(kit::KoCoordinateLimit) * 100 / std::max(kExtentX, -kExtentY);
+    return pixels <= static_cast<long long>(kit::KoCoordinateLimit) * 32 / 100;
 }
+// The closest two ports of one side stand, in pixels at 100 %: the glyph's 5 and a gap
+// that leaves each its own place under the mouse.
+constexpr int kPortPitchPixels = 8;
 
 // The control that hears an object shown in the view, none for a view without one.
 CTeskEventTarget* ControlOf(const kit::CKoViewCore* view);
@@ -144,6 +144,8 @@ public:
     int UserData = 0;
     bool Dockfield = false;
     bool LabelsFrozen = false;
+    // The frame reaches below the picture to hold ports that would not fit beside it.
+    bool SideGrown = false;
     kit::COLORREF PrimaryHandleColor;
     kit::COLORREF SecondaryHandleColor;
 

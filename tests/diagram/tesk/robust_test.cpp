@@ -1,7 +1,9 @@
 // The control against a host that calls it with extreme values and edits the diagram from
 // inside its event handlers: every answer stays sound and no id names a dead object.
 #include <climits>
+#include <map>
 
+#include <QPainter>
 #include <QTest>
 
 #include "TeskHost.h"
@@ -284,4 +286,77 @@ TEST_F(TeskRobust, PictureNodesKeepThePicturesSizeInPixels)
         EXPECT_EQ(QSize(I(28, {Variant::I4(m)}), I(29, {Variant::I4(m)})), s) << "replaced picture";
         pic->Release();
     }
+}
+
+TEST_F(TeskRobust, EveryInputAndOutputHasAPortOfItsOwnUnderTheMouse)
+{
+    constexpr int kGetPortIndexAt = 137;
+    struct Case {
+        int inputs, outputs, side;  // side: the block symbol's pixels
+    } cases[] = {{1, 1, 32}, {2, 1, 32}, {4, 1, 24}, {4, 1, 32}, {8, 2, 32}, {16, 1, 24}, {40, 6, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inputs << " inputs, " << c.outputs << " outputs, " << c.side << " pixels");
+        Call(kDeleteContents, {});
+        QImage symbol(c.side, c.side, QImage::Format_RGB32);
+        symbol.fill(Qt::white);
+        IDispatch* image = CreatePictureFromImage(symbol);
+        const int n = I(123, {Variant::I2(10), Variant::I2(10), Variant::Disp(image), Variant::I4(2),
+                              Variant::I2(short(c.inputs)), Variant::I2(short(c.outputs)), Variant::I2(0)});
+        image->Release();
+        Call(24, {Variant::I4(n), Variant::I4(200), Variant::I4(60)});
+        const QRect pic = PictureRect(n);
+        // Walks down a column beside the picture: which port answers at each pixel.
+        auto column = [&](int x, int wantType) {
+            std::map<int, std::vector<int>> rows;
+            for (int y = pic.top() - 60; y < pic.bottom() + 60 + 12 * std::max(c.inputs, c.outputs); ++y) {
+                std::int32_t node = 0, type = -1;
+                const int index = I(kGetPortIndexAt, {Variant::I2(short(x)), Variant::I2(short(y)), Variant::RefI4(&node),
+                                                      Variant::RefI4(&type)});
+                if (index < 0) continue;
+                EXPECT_EQ(node, n);
+                EXPECT_EQ(type, wantType);
+                rows[index].push_back(y);
+            }
+            return rows;
+        };
+        const auto inputs = column(pic.left() - 5, 0), outputs = column(pic.right() + 5, 1);
+        for (auto [count, rows] : {std::pair{c.inputs, inputs}, std::pair{c.outputs, outputs}}) {
+            ASSERT_EQ(int(rows.size()), count) << "one port per input or output";
+            int previousBottom = INT_MIN / 2;
+            for (auto& [index, ys] : rows) {
+                EXPECT_GE(int(ys.size()), 4) << "port " << index << " is tall enough to hit";
+                EXPECT_EQ(ys.back() - ys.front() + 1, int(ys.size())) << "port " << index << " is not cut by another";
+                EXPECT_GE(ys.front() - previousBottom, 3) << "port " << index << " stands apart from the one before";
+                previousBottom = ys.back();
+            }
+        }
+        ExpectSound();
+    }
+    if (!qEnvironmentVariableIsSet("TESK_SNAPSHOT")) return;
+    // A picture of a four-input OR and a twelve-input AND fed by blocks, for the eye.
+    Call(kDeleteContents, {});
+    auto block = [&](const QString& sign, int inputs, const QString& name) {
+        QImage symbol(24, 24, QImage::Format_RGB32);
+        symbol.fill(Qt::white);
+        QPainter p(&symbol);
+        p.drawRect(0, 0, 23, 23);
+        p.drawText(symbol.rect(), Qt::AlignCenter, sign);
+        p.end();
+        IDispatch* image = CreatePictureFromImage(symbol);
+        const int n = I(123, {Variant::I2(10), Variant::I2(10), Variant::Disp(image), Variant::I4(2),
+                              Variant::I2(short(inputs)), Variant::I2(1), Variant::I2(0)});
+        image->Release();
+        Call(23, {Variant::I4(n), Variant::Str(name.toStdString()), Variant::Bool(true)});
+        return n;
+    };
+    const int orBlock = block(QString::fromUtf8("\u22651"), 4, "OR"), andBlock = block("&", 12, "AND");
+    for (int i = 0; i < 3; ++i) I(34, {Variant::I4(block("E", 1, QString("Input %1").arg(i))), Variant::I4(orBlock), Variant::I4(0)});
+    for (int i = 0; i < 5; ++i) I(34, {Variant::I4(block("E", 1, QString("Switch %1").arg(i))), Variant::I4(andBlock), Variant::I4(i * 2)});
+    I(34, {Variant::I4(orBlock), Variant::I4(andBlock), Variant::I4(11)});
+    Layout();
+    for (int i = 0; i < I(116); ++i) Call(122, {Variant::I4(I(117, {Variant::I4(i)}))});
+    parent.resize(1000, 900);
+    Call(63, {});
+    QApplication::processEvents();
+    embed->Widget()->grab().save(qEnvironmentVariable("TESK_SNAPSHOT"));
 }
