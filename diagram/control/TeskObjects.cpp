@@ -472,8 +472,9 @@ void CXNode::MovePictureTo(int x, int y)
 void CXNode::SetPicture(KoPicture* picture, int w, int h)
 {
     if (!Picture) return;
+    // The picture's own pixels are the source; the child takes their size in units.
     Picture->SetPicture(picture, w, h);
-    Picture->SetSize(w, h);
+    Picture->SetSize(PixelsToUnitsX(w), PixelsToUnitsY(h));
     RecomputeBoundingRect();
 }
 
@@ -615,11 +616,20 @@ void CXNode::GeometryChanged(const KoRect& previous)
 
 bool CXNode::DrawObject(DrawContext& dc)
 {
-    if (dc.IsPrinter() && Marker && IsVisible()) {
-        const KoRect& m = Marker->GetBoundingRect();
-        dc.Rectangle(KoRect{m.left, m.top + 5, m.left + 40, m.top - 35});
-    }
+    if (dc.IsPrinter() && Marker && IsVisible()) dc.Rectangle(PrintMarkerBox());
     return CKoArea::DrawObject(dc);
+}
+
+KoRect CXNode::PrintMarkerBox() const
+{
+    const KoRect& m = Marker->GetBoundingRect();
+    return KoRect{m.left, m.top + 5, m.left + 40, m.top - 35};
+}
+
+KoRect CXNode::PrintExtent() const
+{
+    KoRect r = GetBoundingRect().Normalized();
+    return Marker ? r.United(PrintMarkerBox().Normalized()) : r;
 }
 
 void CXNode::AddSelectionHandles(CKoSelection& selection)

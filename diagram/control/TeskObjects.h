@@ -160,6 +160,8 @@ public:
     virtual kit::KoSize GetPictureSize() const;
 
     void SetPicture(kit::KoPicture* picture, int w, int h);
+    // What the node covers on paper: its parts and the marker box printed beside it.
+    kit::KoRect PrintExtent() const;
     void SetLabelText(const QString& text, bool isbottom);
     void SetBorder(kit::COLORREF color, int width, int penStyle);
     void SetBGColor(kit::COLORREF color);
@@ -183,6 +185,7 @@ public:
     void GeometryChanged(const kit::KoRect& previous) override;
     void MoveFinished() override { PlaceLabels(); }
     bool DrawObject(kit::DrawContext& dc) override;
+    kit::KoRect PrintMarkerBox() const;
     void AddSelectionHandles(kit::CKoSelection& selection) override;
     void RemoveSelectionHandles(kit::CKoSelection& selection) override;
     void HideSelectionHandles(kit::CKoSelection& selection) override;

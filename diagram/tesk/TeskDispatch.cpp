@@ -179,7 +179,7 @@ static const std::vector<Entry>& Table()
                 return;
             }
             KoPicture* kp = new ComPicture(pic);
-            n->SetPicture(kp, PixelsToUnitsX(size->width()), PixelsToUnitsY(size->height()));
+            n->SetPicture(kp, size->width(), size->height());
             kp->Release();
         }),
         M(20, "DeleteNode", NONE, A(I4), if (CKoObject* o = d.O(0); o && !o->GetParent()) KoDestroy(o)),

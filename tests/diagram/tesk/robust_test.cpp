@@ -4,6 +4,8 @@
 #include <map>
 
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
 #include <QTest>
 
 #include "TeskHost.h"
@@ -359,4 +361,81 @@ TEST_F(TeskRobust, EveryInputAndOutputHasAPortOfItsOwnUnderTheMouse)
     Call(63, {});
     QApplication::processEvents();
     embed->Widget()->grab().save(qEnvironmentVariable("TESK_SNAPSHOT"));
+}
+
+TEST_F(TeskRobust, FittingTheWholePagePrintsATallDiagramWithItsLastBlockInsideTheFrame)
+{
+    // The working window's shape: forty inputs into eight AND blocks into one OR, laid
+    // out in layers, every block labelled.
+    Call(kDeleteContents, {});
+    std::vector<int> blocks;
+    const int orBlock = Node(8, 1);
+    blocks.push_back(orBlock);
+    for (int a = 0; a < 8; ++a) {
+        const int andBlock = Node(5, 1);
+        blocks.push_back(andBlock);
+        I(34, {Variant::I4(andBlock), Variant::I4(orBlock), Variant::I4(a)});
+        for (int i = 0; i < 5; ++i) {
+            const int input = Node(1, 1);
+            blocks.push_back(input);
+            I(34, {Variant::I4(input), Variant::I4(andBlock), Variant::I4(i)});
+        }
+    }
+    ASSERT_EQ(int(blocks.size()), 49);
+    Call(kDeleteNode, {Variant::I4(blocks.back())});
+    blocks.pop_back();
+    for (int b : blocks) Call(23, {Variant::I4(b), Variant::Str("Sicherheitseingang"), Variant::Bool(true)});
+    Layout();
+    // The block drawn lowest green, the one drawn highest blue: on paper both are whole.
+    auto byY = [&](int a, int b) { return I(27, {Variant::I4(a)}) < I(27, {Variant::I4(b)}); };
+    const int highest = *std::min_element(blocks.begin(), blocks.end(), byY);
+    const int lowest = *std::max_element(blocks.begin(), blocks.end(), byY);
+    ASSERT_GT(I(27, {Variant::I4(lowest)}) - I(27, {Variant::I4(highest)}), 1500) << "taller than a page";
+    for (auto [block, colour] : {std::pair{lowest, QColor(0, 255, 0)}, std::pair{highest, QColor(0, 0, 255)}}) {
+        QImage filled(48, 32, QImage::Format_RGB32);
+        filled.fill(colour);
+        IDispatch* image = CreatePictureFromImage(filled);
+        Call(82, {Variant::I4(block), Variant::Disp(image)});
+        image->Release();
+    }
+
+    const QString pdf = dir.filePath("fit.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setFullPage(true);
+        QPainter painter(&printer);
+        const int token = RegisterPaintTarget({&painter, &printer, true});
+        EXPECT_FALSE(Call(142, {Variant::I4(token), Variant::I4(4), Variant::I4(0), Variant::I4(1)}).AsBool().value_or(true))
+            << "one page";
+        UnregisterPaintTarget(token);
+    }
+    QProcess render;
+    render.start("pdftoppm", {"-r", "60", "-png", "-singlefile", pdf, dir.filePath("fit")});
+    ASSERT_TRUE(render.waitForFinished(60000) && render.exitCode() == 0) << "pdftoppm (poppler-utils) renders the PDF";
+    const QImage page(dir.filePath("fit.png"));
+    if (qEnvironmentVariableIsSet("TESK_PRINT_SNAPSHOT")) page.save(qEnvironmentVariable("TESK_PRINT_SNAPSHOT"));
+    ASSERT_FALSE(page.isNull());
+    // Rows of the page that show each colour: a block cut by the frame shows fewer.
+    auto rows = [&](QRgb want) {
+        int n = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (const QRgb c = page.pixel(x, y); std::abs(qRed(c) - qRed(want)) < 60 &&
+                                                     std::abs(qGreen(c) - qGreen(want)) < 60 &&
+                                                     std::abs(qBlue(c) - qBlue(want)) < 60) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    const int green = rows(qRgb(0, 255, 0)), blue = rows(qRgb(0, 0, 255));
+    EXPECT_GT(blue, 3);
+    EXPECT_EQ(green, blue) << "the lowest block is printed whole";
+    // Nothing is drawn below the frame's bottom margin of 5 mm.
+    const int margin = int(5 / 25.4 * 60);
+    for (int y = page.height() - margin + 2; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) ASSERT_EQ(page.pixel(x, y), qRgb(255, 255, 255)) << "row " << y;
 }
