@@ -6,7 +6,7 @@ vistel_build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  fonts-dejavu-core
+  fonts-dejavu-core poppler-utils
   clang libclang-rt-14-dev
   lintian
 )

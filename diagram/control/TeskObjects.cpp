@@ -284,6 +284,7 @@ void CXNode::CopyTo(CKoObject& copy) const
     n.NodeType = NodeType;
     n.UserData = UserData;
     n.Dockfield = Dockfield;
+    n.SideGrown = SideGrown;
     n.PrimaryHandleColor = PrimaryHandleColor;
     n.SecondaryHandleColor = SecondaryHandleColor;
 }
@@ -335,6 +336,7 @@ bool CXNode::Initialize(int x, int y, int cx, int cy, KoPicture* picture, int bo
     PrimaryHandleColor = KoApp().GetPrimarySelectionColor();
     SecondaryHandleColor = KoApp().GetSecondarySelectionColor();
 
+    borderWidth = KoClampWidth(borderWidth);
     BorderWidth = borderWidth;
     BorderX = PixelsToUnitsX(borderWidth);
     BorderY = PixelsToUnitsY(borderWidth);
@@ -377,14 +379,23 @@ bool CXNode::Initialize(int x, int y, int cx, int cy, KoPicture* picture, int bo
         AddChildTail(port, false);
         list.push_back(port);
     };
+    // Ports share the picture's height, but never stand closer than a glyph and a gap:
+    // then they run on down the side, and the frame grows to hold them.
+    const int pitch = PixelsToUnitsY(kPortPitchPixels);
+    auto slot = [&](int count) { return std::max(h / count, pitch); };
     for (int i = 0; i < inports; ++i) {
-        const int s = h / inports;
+        const int s = slot(inports);
         addPort(InputPorts, {x - PixelsToUnitsX(10), y + m / 2 - s / 2 - i * s}, 0, 5, 0, 0);
     }
     for (int i = 0; i < outports; ++i) {
-        const int s = h / outports;
+        const int s = slot(outports);
         addPort(OutputPorts, {x + w, y + m / 2 - s / 2 - i * s}, 0, 0, 3, 1);
     }
+    int lowest = fr.bottom;
+    for (const auto* ports : {&InputPorts, &OutputPorts})
+        for (CTeskPort* port : *ports) lowest = std::min(lowest, port->GetBoundingRect().bottom - BorderY);
+    SideGrown = lowest < fr.bottom;
+    if (SideGrown) Frame->SetBoundingRect(fr.left, fr.top, fr.right, lowest);
     for (int i = 0; i < helpports; ++i) {
         const int g = w / (4 * helpports);
         addPort(HelpPorts, {x + g * (4 * helpports - 1) / 2 + i * g, y + m}, 1, 2, 0, 0);
@@ -418,7 +429,9 @@ void CXNode::PlaceLabels()
     if (!TopLabel || !BottomLabel || !Picture || LabelsFrozen || m_placing) return;
     m_placing = true;
     const KoPoint top = Picture->GetSpotLocation(2);
-    const KoPoint bottom = Picture->GetSpotLocation(6);
+    KoPoint bottom = Picture->GetSpotLocation(6);
+    // A frame grown for its ports carries the bottom label below them.
+    if (SideGrown && Frame) bottom.y = std::min(bottom.y, Frame->GetBoundingRect().bottom + BorderY);
     TopLabel->SetSpotLocation(6, top.x, top.y + BorderY + 4);
     BottomLabel->SetSpotLocation(2, bottom.x, bottom.y - (BorderY + 4));
     RecomputeBoundingRect();
@@ -459,8 +472,9 @@ void CXNode::MovePictureTo(int x, int y)
 void CXNode::SetPicture(KoPicture* picture, int w, int h)
 {
     if (!Picture) return;
+    // The picture's own pixels are the source; the child takes their size in units.
     Picture->SetPicture(picture, w, h);
-    Picture->SetSize(w, h);
+    Picture->SetSize(PixelsToUnitsX(w), PixelsToUnitsY(h));
     RecomputeBoundingRect();
 }
 
@@ -479,7 +493,8 @@ void CXNode::SetLabelText(const QString& text, bool isbottom)
 void CXNode::SetBorder(COLORREF color, int width, int penStyle)
 {
     BorderColor = color;
-    BorderWidth = width;
+    BorderWidth = KoClampWidth(width);
+    width = BorderWidth;
     BorderPenStyle = penStyle;
     ApplyFramePen();
     for (CTeskPort* port : OutputPorts)
@@ -601,11 +616,20 @@ void CXNode::GeometryChanged(const KoRect& previous)
 
 bool CXNode::DrawObject(DrawContext& dc)
 {
-    if (dc.IsPrinter() && Marker && IsVisible()) {
-        const KoRect& m = Marker->GetBoundingRect();
-        dc.Rectangle(KoRect{m.left, m.top + 5, m.left + 40, m.top - 35});
-    }
+    if (dc.IsPrinter() && Marker && IsVisible()) dc.Rectangle(PrintMarkerBox());
     return CKoArea::DrawObject(dc);
+}
+
+KoRect CXNode::PrintMarkerBox() const
+{
+    const KoRect& m = Marker->GetBoundingRect();
+    return KoRect{m.left, m.top + 5, m.left + 40, m.top - 35};
+}
+
+KoRect CXNode::PrintExtent() const
+{
+    KoRect r = GetBoundingRect().Normalized();
+    return Marker ? r.United(PrintMarkerBox().Normalized()) : r;
 }
 
 void CXNode::AddSelectionHandles(CKoSelection& selection)

@@ -15,11 +15,23 @@ class CXNode;
 class TeskView;
 class CTeskEventTarget;
 
-// The logical extent of 100 screen pixels at 100 % (y grows upward, so Ey is negative).
-constexpr int kExtentX = 312;
-constexpr int kExtentY = -312;
-inline int PixelsToUnitsX(int p) { return int(static_cast<long long>(kExtentX) * p / 100); }
-inline int PixelsToUnitsY(int p) { return int(static_cast<long long>(-kExtentY) * p / 100); }
+// Pixels to units at the view's exact scale (100 units are 32 pixels), rounded, so that a
+// size in pixels comes back unchanged from the view.
+inline int PixelsToUnits(int p)
+{
+    const long long u = static_cast<long long>(p) * 3125;
+    return kit::KoClampCoordinate((u + (u < 0 ? -500 : 500)) / 1000);
+}
+inline int PixelsToUnitsX(int p) { return PixelsToUnits(p); }
+inline int PixelsToUnitsY(int p) { return PixelsToUnits(p); }
+// Whether a length of pixels at 100 % stays inside the diagram's coordinates.
+inline bool FitsDiagram(long long pixels)
+{
+    return pixels <= static_cast<long long>(kit::KoCoordinateLimit) * 32 / 100;
+}
+// The closest two ports of one side stand, in pixels at 100 %: the glyph's 5 and a gap
+// that leaves each its own place under the mouse.
+constexpr int kPortPitchPixels = 8;
 
 // The control that hears an object shown in the view, none for a view without one.
 CTeskEventTarget* ControlOf(const kit::CKoViewCore* view);
@@ -132,6 +144,8 @@ public:
     int UserData = 0;
     bool Dockfield = false;
     bool LabelsFrozen = false;
+    // The frame reaches below the picture to hold ports that would not fit beside it.
+    bool SideGrown = false;
     kit::COLORREF PrimaryHandleColor;
     kit::COLORREF SecondaryHandleColor;
 
@@ -146,6 +160,8 @@ public:
     virtual kit::KoSize GetPictureSize() const;
 
     void SetPicture(kit::KoPicture* picture, int w, int h);
+    // What the node covers on paper: its parts and the marker box printed beside it.
+    kit::KoRect PrintExtent() const;
     void SetLabelText(const QString& text, bool isbottom);
     void SetBorder(kit::COLORREF color, int width, int penStyle);
     void SetBGColor(kit::COLORREF color);
@@ -169,6 +185,7 @@ public:
     void GeometryChanged(const kit::KoRect& previous) override;
     void MoveFinished() override { PlaceLabels(); }
     bool DrawObject(kit::DrawContext& dc) override;
+    kit::KoRect PrintMarkerBox() const;
     void AddSelectionHandles(kit::CKoSelection& selection) override;
     void RemoveSelectionHandles(kit::CKoSelection& selection) override;
     void HideSelectionHandles(kit::CKoSelection& selection) override;

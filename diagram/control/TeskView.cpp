@@ -431,13 +431,17 @@ void TeskView::BeginPrinting(const PageMetrics& m)
     int right = 0, bottom = 0;
     if (CKoDocument* doc = GetDocument())
         for (CKoObject* o : doc->Objects()) {
-            const KoRect r = o->GetBoundingRect().Normalized();
+            // A node prints its marker box beside its frame.
+            auto* node = dynamic_cast<CXNode*>(o);
+            const KoRect r = node ? node->PrintExtent() : o->GetBoundingRect().Normalized();
             right = std::max(right, r.right);
             bottom = std::min(bottom, r.bottom);
         }
     PrintZoom = ScaleMode == 1 ? SavedZoomForPrint / 100.0 : 1.0;
     const double usableW = m.pw - MarginRight - MarginLeft;
-    const double usableH = MarginTop + HeaderHeight + m.ph - MarginBottom;
+    // The header's height already holds the top margin: the drawing area runs from the
+    // header's foot to the bottom margin.
+    const double usableH = HeaderHeight + m.ph - MarginBottom;
     // An empty extent needs no shrinking (and must not divide by zero).
     const double hw = right != 0 ? std::min(1.0, (usableW - 5) / std::abs(right)) : 1.0;
     const double hh = bottom != 0 ? std::min(1.0, (usableH - 5) / std::abs(bottom)) : 1.0;

@@ -74,7 +74,10 @@ CKoDocument::Position CKoDocument::FindObject(CKoObject* object) const
 
 void CKoDocument::RemoveObject(CKoObject* object)
 {
-    if (!object || object->GetDocument() != this) return;
+    if (!object || object->GetDocument() != this || object->HasFlag(KoRemoving)) return;
+    // The views' handlers may reach back into the document meanwhile (the host's event
+    // handlers run synchronously); the flag keeps them from removing it a second time.
+    object->SetFlag(KoRemoving, true);
     object->SetEraseOnUpdate(true);
     UpdateAllViews(KoHintRemoved, object);
     if (CKoArea* parent = object->GetParent()) {
@@ -84,11 +87,12 @@ void CKoDocument::RemoveObject(CKoObject* object)
         object->m_list = nullptr;
     }
     object->SetDocument(nullptr);
+    object->SetFlag(KoRemoving, false);
 }
 
 void CKoDocument::DeleteObject(CKoObject* object)
 {
-    if (!object) return;
+    if (!object || object->HasFlag(KoRemoving)) return;
     RemoveObject(object);
     delete object;
 }
@@ -176,10 +180,15 @@ void CKoDocument::OnSysColorChange()
 void CKoDocument::DeleteContents()
 {
     // Taken out before deletion, so every view hears hint 5 while the object is whole.
-    while (!m_objects.empty()) {
-        CKoObject* o = m_objects.front();
+    // Only what was there at the start goes: objects a handler adds meanwhile stay, and an
+    // object another removal is taking out is left to that removal.
+    std::vector<KoWatch> start;
+    for (CKoObject* o : m_objects) start.emplace_back(o);
+    for (const KoWatch& w : start) {
+        CKoObject* o = w.Get();
+        if (!o || o->m_list != &m_objects || o->HasFlag(KoRemoving)) continue;
         RemoveObject(o);
-        delete o;
+        if (w) delete o;
     }
 }
 

@@ -33,7 +33,7 @@ bool CrossStrictly(KoPoint a, KoPoint b, KoPoint c, KoPoint d, KoPoint& at)
 }  // namespace
 
 int CKoLink::ArrowheadSize() { return g_arrowheadSize; }
-void CKoLink::SetArrowheadSize(int size) { g_arrowheadSize = size; }
+void CKoLink::SetArrowheadSize(int size) { g_arrowheadSize = KoClampWidth(size); }
 
 CKoLink::CKoLink() = default;
 

@@ -15,6 +15,8 @@ namespace kit {
 
 namespace {
 int RoundHalfUp(double v) { return int(std::floor(v + 0.5)); }
+// A logical coordinate from any device point: inside the diagram's range.
+int RoundToCoordinate(double v) { return KoClampCoordinate((long long)std::clamp(std::floor(v + 0.5), -1e12, 1e12)); }
 }  // namespace
 
 KoDeviceKind KoDeviceKindOf(const QPaintDevice* device)
@@ -66,7 +68,7 @@ QPoint KoMapping::ToDevice(int x, int y) const
 
 KoPoint KoMapping::ToLogical(int px, int py) const
 {
-    return {RoundHalfUp((px + m_scrollX) / m_sx), -RoundHalfUp((py + m_scrollY) / m_sy)};
+    return {RoundToCoordinate((double(px) + m_scrollX) / m_sx), -RoundToCoordinate((double(py) + m_scrollY) / m_sy)};
 }
 
 QRect KoMapping::ToDevice(const KoRect& r) const
@@ -115,7 +117,9 @@ QFont KoCellFont(const QString& face, int cellPixels, int weight, bool italic, b
                  bool antialias)
 {
     static QHash<QString, int> sizes;
-    cellPixels = std::max(1, cellPixels);
+    // Larger cells draw at the largest size: no screen or page shows more of a letter.
+    constexpr int kLargestCell = 4096;
+    cellPixels = std::clamp(cellPixels, 1, kLargestCell);
     QFont font(face);
     font.setWeight(QFont::Weight(std::clamp(weight <= 0 ? 400 : weight, 1, 1000)));
     font.setItalic(italic);
@@ -135,9 +139,12 @@ QFont KoCellFont(const QString& face, int cellPixels, int weight, bool italic, b
         font.setPixelSize(px);
         return QFontMetrics(font).height();
     };
-    int px = std::max(1, int(cellPixels / 1.17));
-    while (px > 1 && cellOf(px) > cellPixels) --px;
-    while (cellOf(px + 1) <= cellPixels) ++px;
+    // Cells grow with the pixel size: a bisection finds the largest that fits.
+    int px = 1, above = cellPixels + 1;
+    while (above - px > 1) {
+        const int mid = px + (above - px) / 2;
+        (cellOf(mid) <= cellPixels ? px : above) = mid;
+    }
     sizes.insert(key, px);
     font.setPixelSize(px);
     return font;

@@ -21,6 +21,7 @@ CKoObject::CKoObject(int left, int top, int width, int height)
 
 CKoObject::~CKoObject()
 {
+    if (m_life) *m_life = false;
     // Normally KoDestroy took the object out already; this keeps no list holding a dead
     // pointer when an owner deletes it directly.
     if (m_document) {
@@ -33,6 +34,12 @@ CKoObject::~CKoObject()
         m_list->erase(m_pos);
         m_list = nullptr;
     }
+}
+
+std::shared_ptr<const bool> CKoObject::LifeToken() const
+{
+    if (!m_life) m_life = std::make_shared<bool>(true);
+    return m_life;
 }
 
 CKoObject* CKoObject::Clone() const
@@ -410,6 +417,7 @@ int CKoDrawable::SetPenStyle(int style)
 
 int CKoDrawable::SetPenWidth(int width)
 {
+    width = KoClampWidth(width);
     const int old = m_penWidth;
     if (width != old) {
         Invalidate(true);
@@ -498,7 +506,8 @@ bool CKoDrawable::DrawObject(DrawContext& dc)
 
 void KoDestroy(CKoObject* object)
 {
-    if (!object) return;
+    // An object on its way out of the document is destroyed by whoever took it out.
+    if (!object || object->HasFlag(KoRemoving)) return;
     if (CKoDocument* doc = object->GetDocument())
         doc->RemoveObject(object);
     else if (CKoArea* parent = object->GetParent())

@@ -4,6 +4,7 @@
 // and brush carrier; the plain rectangle.
 #include <cstdint>
 #include <list>
+#include <memory>
 
 #include "KoMapping.h"
 #include "KoTypes.h"
@@ -112,6 +113,9 @@ public:
     // The next object in the same list (document, area or view), none at the end.
     CKoObject* NextSibling() const;
 
+    // A token that turns false when the object is destroyed (see KoWatch).
+    std::shared_ptr<const bool> LifeToken() const;
+
 protected:
     // The class's own empty instance for Clone; every class that can be cloned overrides it.
     virtual CKoObject* NewSame() const { return new CKoObject; }
@@ -131,6 +135,21 @@ private:
     // Where the object sits in its list, so iteration and removal need no search.
     std::list<CKoObject*>* m_list = nullptr;
     std::list<CKoObject*>::iterator m_pos;
+    mutable std::shared_ptr<bool> m_life;
+};
+
+// Watches an object across calls that may run the host's event handlers: afterwards it
+// tells whether the object still exists.
+class KoWatch {
+public:
+    KoWatch() = default;
+    explicit KoWatch(CKoObject* object) : m_object(object), m_life(object ? object->LifeToken() : nullptr) {}
+    CKoObject* Get() const { return m_life && *m_life ? m_object : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    CKoObject* m_object = nullptr;
+    std::shared_ptr<const bool> m_life;
 };
 
 class CKoArea : public CKoObject {

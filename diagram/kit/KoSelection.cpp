@@ -99,25 +99,35 @@ CKoSelection::~CKoSelection()
     }
 }
 
+// Handles are added and removed by the objects, which may tell the host, whose handlers
+// may change the selection or the document before they return: every step below looks
+// again at what is left instead of holding on to what it saw.
+
+bool CKoSelection::Usable(const KoWatch& watch) const
+{
+    CKoObject* o = watch.Get();
+    return o && !o->HasFlag(KoRemoving);
+}
+
 CKoObject* CKoSelection::Select(CKoObject* object)
 {
     if (!object) return nullptr;
+    const KoWatch target(object->GetSelectionTarget());
     Unselect(nullptr);
-    CKoObject* target = object->GetSelectionTarget();
-    if (!target) return nullptr;
-    m_objects.push_front(target);
-    target->AddSelectionHandles(*this);
-    return target;
+    if (!Usable(target) || IsSelected(target.Get())) return target.Get();
+    m_objects.push_front(target.Get());
+    target.Get()->AddSelectionHandles(*this);
+    return target.Get();
 }
 
 CKoObject* CKoSelection::Extend(CKoObject* object)
 {
     if (!object) return nullptr;
-    CKoObject* target = object->GetSelectionTarget();
-    if (IsSelected(object) || !target) return object;
-    m_objects.push_back(target);
-    target->AddSelectionHandles(*this);
-    return target;
+    const KoWatch target(object->GetSelectionTarget());
+    if (IsSelected(object) || !Usable(target)) return object;
+    m_objects.push_back(target.Get());
+    target.Get()->AddSelectionHandles(*this);
+    return target.Get();
 }
 
 void CKoSelection::Drop(CKoObject* object)
@@ -132,10 +142,13 @@ void CKoSelection::Unselect(CKoObject* object)
         if (std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end()) Drop(object);
         return;
     }
-    while (!m_objects.empty()) {
-        CKoObject* o = m_objects.front();
-        m_objects.pop_front();
-        o->RemoveSelectionHandles(*this);
+    // Only what was selected when this began: a handler that selects anew keeps it.
+    std::vector<KoWatch> before;
+    for (CKoObject* o : m_objects) before.emplace_back(o);
+    for (const KoWatch& w : before) {
+        CKoObject* o = w.Get();
+        if (!o || std::find(m_objects.begin(), m_objects.end(), o) == m_objects.end()) continue;
+        Drop(o);
     }
 }
 
@@ -149,9 +162,9 @@ void CKoSelection::Toggle(CKoObject* object)
         Drop(t);
         if (wasPrimary && !m_objects.empty()) {
             // The new primary's handles are made again so they take the primary colour.
-            CKoObject* p = GetPrimary();
-            p->RemoveSelectionHandles(*this);
-            p->AddSelectionHandles(*this);
+            const KoWatch p(GetPrimary());
+            p.Get()->RemoveSelectionHandles(*this);
+            if (p && p.Get() == GetPrimary()) p.Get()->AddSelectionHandles(*this);
         }
         return;
     }
@@ -173,7 +186,8 @@ void CKoSelection::HideHandles(CKoObject* object)
         object->HideSelectionHandles(*this);
         return;
     }
-    for (CKoObject* o : std::list<CKoObject*>(m_objects)) o->HideSelectionHandles(*this);
+    for (const KoWatch& w : Watched())
+        if (CKoObject* o = w.Get(); o && IsSelected(o)) o->HideSelectionHandles(*this);
 }
 
 void CKoSelection::ShowHandles(CKoObject* object)
@@ -185,10 +199,19 @@ void CKoSelection::ShowHandles(CKoObject* object)
         object->ShowSelectionHandles(*this);
         return;
     }
-    for (CKoObject* o : std::list<CKoObject*>(m_objects)) {
+    for (const KoWatch& w : Watched()) {
+        CKoObject* o = w.Get();
+        if (!o || std::find(m_objects.begin(), m_objects.end(), o) == m_objects.end()) continue;
         RemoveHandles(o);
         o->ShowSelectionHandles(*this);
     }
+}
+
+std::vector<KoWatch> CKoSelection::Watched() const
+{
+    std::vector<KoWatch> all;
+    for (CKoObject* o : m_objects) all.emplace_back(o);
+    return all;
 }
 
 CKoHandle* CKoSelection::TakeHandle(const KoRect& r, int cursor)

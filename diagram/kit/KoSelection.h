@@ -1,6 +1,7 @@
 #pragma once
 // The view's selection (the head is the primary) and the handles that show it.
 #include <list>
+#include <vector>
 
 #include "KoObject.h"
 
@@ -75,6 +76,9 @@ public:
 private:
     CKoHandle* TakeHandle(const KoRect& r, int cursor);
     void Drop(CKoObject* object);
+    // Still there and not on its way out of the document.
+    bool Usable(const KoWatch& watch) const;
+    std::vector<KoWatch> Watched() const;
 
     std::list<CKoObject*> m_objects;
     std::list<CKoHandle*> m_handles;

@@ -11,11 +11,18 @@ namespace kit {
 
 bool KoSegmentHit(KoPoint a, KoPoint b, int x, int y, int tolerance)
 {
-    const int dx = b.x - a.x, dy = b.y - a.y;
-    const int n = std::max(std::abs(dx), std::abs(dy));
-    for (int k = 0; k < n; ++k) {
-        const int px = a.x + int(std::lround(double(k) * dx / n));
-        const int py = a.y + int(std::lround(double(k) * dy / n));
+    const long long dx = (long long)b.x - a.x, dy = (long long)b.y - a.y;
+    const long long n = std::max(std::abs(dx), std::abs(dy));
+    if (n == 0) return false;
+    // Along the major axis the points step by one unit, so only the few steps whose major
+    // coordinate lies within the tolerance can hit: a long segment costs no more.
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    const long long step = (alongX ? dx : dy) > 0 ? 1 : -1;
+    const long long offset = ((alongX ? x : y) - (long long)(alongX ? a.x : a.y)) * step;
+    const long long first = std::max(0LL, offset - tolerance), last = std::min(n - 1, offset + tolerance);
+    for (long long k = first; k <= last; ++k) {
+        const long long px = a.x + std::llround(double(k) * double(dx) / double(n));
+        const long long py = a.y + std::llround(double(k) * double(dy) / double(n));
         if (std::abs(px - x) <= tolerance && std::abs(py - y) <= tolerance) return true;
     }
     return false;
@@ -134,6 +141,7 @@ void CKoStroke::AddSelectionHandles(CKoSelection& selection)
 
 void CKoStroke::SetHighlightWidth(int width)
 {
+    width = KoClampWidth(width);
     if (width < m_highlightWidth) Invalidate(true);
     m_highlightWidth = width;
     if (!m_points.empty()) {

@@ -158,7 +158,7 @@ void CKoText::AfterSizeChange(bool changed)
 int CKoText::SetFontHeight(int height)
 {
     const int old = m_fontHeight;
-    m_fontHeight = height;
+    m_fontHeight = std::clamp(height, 1, KoCoordinateLimit);
     AfterSizeChange(RecomputeSize());
     return old;
 }

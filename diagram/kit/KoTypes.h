@@ -67,6 +67,18 @@ struct KoRect {
     friend bool operator==(const KoRect&, const KoRect&) = default;
 };
 
+// The largest coordinate of a diagram in logical units (about 1.7 km): beyond any drawing,
+// and at the largest zoom still a device coordinate, so sums of two never overflow.
+constexpr int KoCoordinateLimit = 1 << 24;
+constexpr int KoClampCoordinate(long long v)
+{
+    return int(v < -KoCoordinateLimit ? -KoCoordinateLimit : v > KoCoordinateLimit ? KoCoordinateLimit : v);
+}
+
+// The widest pen, border or arrowhead in logical units (one metre); wider ones are cut.
+constexpr int KoWidthLimit = 10000;
+constexpr int KoClampWidth(int w) { return w < 0 ? 0 : w > KoWidthLimit ? KoWidthLimit : w; }
+
 // Object flag bits.
 enum KoFlag : std::uint16_t {
     KoPreviousRectPending = 0x0001,
@@ -79,6 +91,8 @@ enum KoFlag : std::uint16_t {
     KoCornerHandlesOnly = 0x0080,
     KoViewObjectFlag = 0x0100,
     KoRebaseDragOffset = 0x0200,
+    // Set while the document takes the object out; a second removal then does nothing.
+    KoRemoving = 0x0400,
 };
 
 // Document update hints.

@@ -58,7 +58,7 @@ public:
     explicit Watcher(CTeskCtrl& c) : m_c(c) {}
     void OnUpdate(CKoViewCore*, int hint, CKoObject* object) override
     {
-        if (hint == KoHintRemoved && object) m_c.ForgetIds(object);
+        if (hint == KoHintRemoved && object) m_c.ObjectLeaving(object);
     }
 
 private:
@@ -224,10 +224,12 @@ HRESULT CTeskCtrl::Load(const PropertyBag& bag)
 
 void CTeskCtrl::ShowMessage(const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, "Nodara", text, QMessageBox::Ok, m_view);
-    box->setObjectName("TeskMessage");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    // Modal, one per call, gone when the call returns. Without a shown window there is
+    // nobody to answer it: the caller's result alone tells the host.
+    if (!m_view || !m_view->window()->isVisible()) return;
+    QMessageBox box(QMessageBox::NoIcon, "Nodara", text, QMessageBox::Ok, m_view);
+    box.setObjectName("TeskMessage");
+    box.exec();
 }
 
 void CTeskCtrl::ShowAboutBox()
@@ -301,6 +303,8 @@ std::int32_t CTeskCtrl::IdOf(CKoObject* object)
     if (!object) return 0;
     auto it = m_ids.find(object);
     if (it != m_ids.end()) return it->second;
+    // No id is made for an object outside the diagram or on its way out of it.
+    if (object->GetDocument() != m_document.get() || object->HasFlag(KoRemoving)) return 0;
     const std::int32_t id = m_nextId++;
     m_ids[object] = id;
     m_objects[id] = object;
@@ -311,6 +315,26 @@ CKoObject* CTeskCtrl::ObjectOf(std::int32_t id) const
 {
     auto it = m_objects.find(id);
     return it == m_objects.end() ? nullptr : it->second;
+}
+
+void CTeskCtrl::ObjectLeaving(CKoObject* object)
+{
+    // Hears the removal before the views do. The host learns of the lost selection while
+    // the object still has its id, but that id no longer finds it: a handler sees a node
+    // that is gone, and cannot remove it a second time. Then the id goes for good.
+    std::vector<std::int32_t> dying;
+    CollectIds(object, dying);
+    for (std::int32_t id : dying) m_objects.erase(id);
+    if (m_view) m_view->GetSelection().Unselect(object);
+    ForgetIds(object);
+}
+
+void CTeskCtrl::CollectIds(CKoObject* object, std::vector<std::int32_t>& out) const
+{
+    if (!object) return;
+    if (auto it = m_ids.find(object); it != m_ids.end()) out.push_back(it->second);
+    if (auto* area = dynamic_cast<CKoArea*>(object))
+        for (CKoObject* child : area->Children()) CollectIds(child, out);
 }
 
 void CTeskCtrl::ForgetIds(CKoObject* object)

@@ -43,7 +43,7 @@ public:
     vistel::com::HRESULT Draw(std::int32_t paintTarget, int left, int top, int right, int bottom) override;
     vistel::com::HRESULT Save(vistel::com::PropertyBag& bag) const override;
     vistel::com::HRESULT Load(const vistel::com::PropertyBag& bag) override;
-    // The control's own messages: a box that does not wait, so nothing blocks the host.
+    // The control's own messages: a modal box owned by the control's window, none without one.
     void ShowMessage(const QString& text);
     void ShowAboutBox();
 
@@ -63,6 +63,7 @@ public:
     std::int32_t IdOf(kit::CKoObject* object);
     kit::CKoObject* ObjectOf(std::int32_t id) const;
     void ForgetIds(kit::CKoObject* object);
+    void ObjectLeaving(kit::CKoObject* object);
 
     kit::CKoDocument* Document() const { return m_document.get(); }
     TeskView* View() const { return m_view; }
@@ -85,6 +86,7 @@ private:
     class Watcher;
     void Fire(TeskEventId id, std::vector<vistel::com::Variant> args);
     std::int32_t UserValueOf(kit::CKoObject* object) const;
+    void CollectIds(kit::CKoObject* object, std::vector<std::int32_t>& out) const;
 
     std::uint32_t m_refs = 1;
     // Apartment threading: only the creating thread may call in.

@@ -1,6 +1,9 @@
 // The dispatch interface of the control: one table of members with their dispatch ids and
 // argument types; a generic layer checks count and types before a member runs.
 
+#include <climits>
+#include <optional>
+
 #include "KoLabeledLink.h"
 #include "KoSelection.h"
 #include "TeskCtrl.h"
@@ -21,6 +24,17 @@ constexpr VT I2 = VT::I2, I4 = VT::I4, R8 = VT::R8, BOOL_ = VT::Bool, BSTR = VT:
 
 QString Q(const Variant& v) { return QString::fromStdString(v.Utf8()); }
 Variant S(const QString& s) { return Variant::Str(s.toStdU16String()); }
+
+// A picture's natural size in screen pixels; none when the diagram cannot hold it.
+std::optional<QSize> NaturalSize(const IPicture& pic)
+{
+    const long long wh = pic.WidthHimetric(), hh = pic.HeightHimetric();
+    if (wh < 0 || hh < 0) return std::nullopt;
+    // Rounded: a size that came from pixels goes back to the same pixels.
+    const long long w = (wh * 96 + 1270) / 2540, h = (hh * 96 + 1270) / 2540;
+    if (!FitsDiagram(w) || !FitsDiagram(h)) return std::nullopt;
+    return QSize(int(w), int(h));
+}
 
 class ComPicture : public KoPicture {
 public:
@@ -85,20 +99,35 @@ struct Dispatcher {
         int w = 0, h = 0;
         if (!pic) {
             c.ShowMessage("CXNode::Initialize unable to QueryInterface for IPicture");
+        } else if (const auto size = NaturalSize(*pic)) {
+            w = size->width();
+            h = size->height();
         } else {
-            w = int(pic->WidthHimetric() * 96LL / 2540);
-            h = int(pic->HeightHimetric() * 96LL / 2540);
+            pic->Release();
+            delete node;
+            return 0;
         }
         KoPicture* kp = pic ? new ComPicture(pic) : nullptr;
         Doc()->AddObject(node, true);
-        const bool ok = node->Initialize(l.x, l.y, w, h, kp, border, in, out, help);
+        const KoWatch watch(node);
+        bool ok = false;
+        try {
+            ok = node->Initialize(l.x, l.y, w, h, kp, border, in, out, help);
+            if (ok) {
+                if (natural) cx = w, cy = h;
+                node->SetSize(PixelsToUnitsX(cx), PixelsToUnitsY(cy));
+            }
+        } catch (...) {
+            // Out of memory half way: the half-built node goes, the host gets the error.
+            if (kp) kp->Release();
+            KoDestroy(watch.Get());
+            throw;
+        }
         if (kp) kp->Release();
-        if (!ok) {
-            KoDestroy(node);
+        if (!ok || !watch) {
+            KoDestroy(watch.Get());
             return 0;
         }
-        if (natural) cx = w, cy = h;
-        node->SetSize(PixelsToUnitsX(cx), PixelsToUnitsY(cy));
         return Id(node);
     }
 
@@ -144,9 +173,13 @@ static const std::vector<Entry>& Table()
             IDispatch* disp = d.a[1].AsDispatch();
             if (!n || !disp || !Succeeded(disp->QueryInterface(IID_IPicture, &p))) return;
             auto* pic = static_cast<IPicture*>(p);
+            const auto size = NaturalSize(*pic);
+            if (!size) {
+                pic->Release();
+                return;
+            }
             KoPicture* kp = new ComPicture(pic);
-            n->SetPicture(kp, PixelsToUnitsX(int(pic->WidthHimetric() * 96LL / 2540)),
-                          PixelsToUnitsY(int(pic->HeightHimetric() * 96LL / 2540)));
+            n->SetPicture(kp, size->width(), size->height());
             kp->Release();
         }),
         M(20, "DeleteNode", NONE, A(I4), if (CKoObject* o = d.O(0); o && !o->GetParent()) KoDestroy(o)),
@@ -171,7 +204,8 @@ static const std::vector<Entry>& Table()
             CXNode* n = d.N(0);
             if (!n || !d.V()) return;
             const QPoint scroll = d.V()->ScrollPosition();
-            const KoPoint l = d.ClientToDoc(d.I(1) - scroll.x(), d.I(2) - scroll.y());
+            auto client = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+            const KoPoint l = d.ClientToDoc(client((long long)d.I(1) - scroll.x()), client((long long)d.I(2) - scroll.y()));
             d.Doc()->HideHandles(n);
             n->MovePictureTo(l.x, l.y);
             d.Doc()->ShowHandles(n);
@@ -506,7 +540,16 @@ static const std::vector<Entry>& Table()
 
 namespace {
 
-bool Fits(const Variant& v, VT want)
+bool FitsType(const Variant& v, VT want);
+
+HRESULT Fits(const Variant& v, VT want)
+{
+    if (want == VT::I2 && v.AsI4() && v.Type() != VT::ByRefI4)
+        return *v.AsI4() >= INT16_MIN && *v.AsI4() <= INT16_MAX ? S_OK : DISP_E_OVERFLOW;
+    return FitsType(v, want) ? S_OK : DISP_E_TYPEMISMATCH;
+}
+
+bool FitsType(const Variant& v, VT want)
 {
     switch (want) {
     case VT::I2:
@@ -539,8 +582,9 @@ HRESULT CTeskCtrl::Invoke(std::int32_t dispid, InvokeKind kind, std::span<Varian
     for (const Entry& e : Table()) {
         if (e.info.dispid != dispid || e.info.kind != kind) continue;
         if (args.size() != e.info.args.size()) return DISP_E_BADPARAMCOUNT;
+        // A value outside the member's type is refused as the type conversion would.
         for (size_t i = 0; i < args.size(); ++i)
-            if (!Fits(args[i], e.info.args[i])) return DISP_E_TYPEMISMATCH;
+            if (const HRESULT fit = Fits(args[i], e.info.args[i]); fit != S_OK) return fit;
         if (result) *result = Variant();
         AddRef();
         Dispatcher d{*this, args, result};

@@ -168,9 +168,10 @@ public:
         out = m_image;
         return !m_image.isNull();
     }
-    // 96 pixels per inch: one pixel is 2540 / 96 HIMETRIC.
-    std::int32_t WidthHimetric() const override { return std::int32_t(m_image.width() * 2540LL / 96); }
-    std::int32_t HeightHimetric() const override { return std::int32_t(m_image.height() * 2540LL / 96); }
+    // 96 pixels per inch: one pixel is 2540 / 96 HIMETRIC, rounded so that the way back to
+    // pixels gives the same count.
+    std::int32_t WidthHimetric() const override { return std::int32_t((m_image.width() * 2540LL + 48) / 96); }
+    std::int32_t HeightHimetric() const override { return std::int32_t((m_image.height() * 2540LL + 48) / 96); }
 
 private:
     QImage m_image;

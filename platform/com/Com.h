@@ -28,6 +28,7 @@ constexpr HRESULT E_FAIL = std::int32_t(0x80004005u);
 constexpr HRESULT E_UNEXPECTED = std::int32_t(0x8000FFFFu);
 constexpr HRESULT DISP_E_MEMBERNOTFOUND = std::int32_t(0x80020003u);
 constexpr HRESULT DISP_E_TYPEMISMATCH = std::int32_t(0x80020005u);
+constexpr HRESULT DISP_E_OVERFLOW = std::int32_t(0x8002000Au);
 constexpr HRESULT DISP_E_EXCEPTION = std::int32_t(0x80020009u);
 constexpr HRESULT DISP_E_BADPARAMCOUNT = std::int32_t(0x8002000Eu);
 constexpr HRESULT RPC_E_WRONG_THREAD = std::int32_t(0x8001010Eu);

@@ -49,7 +49,7 @@ TEST(TeskNode, PortsStandWhereTheirCountsAndThePictureSizePutThem)
 TEST(TeskNode, ThreeInputsShareThePictureHeightAndOneHelpPortStandsThirtyUnitsIn)
 {
     ControlFixture f;
-    CXNode* n = f.AddNode(0, 0, 60, 193, 3, 1, 0);  // 602 units high
+    CXNode* n = f.AddNode(0, 0, 60, 192, 3, 1, 0);  // 600 units high
     const int top0 = n->InputPorts[0]->GetToLinkPoint().y, top1 = n->InputPorts[1]->GetToLinkPoint().y;
     EXPECT_EQ(top0 - top1, 200);
     EXPECT_LT(top0, 0);
