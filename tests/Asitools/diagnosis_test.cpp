@@ -237,6 +237,52 @@ TEST_F(Reader, SkipsTheFirstSetAndShowsOnlyCompleteGoodSets)
     EXPECT_NE(std::find(texts.begin(), texts.end(), std::make_pair(2, std::string(":00000001FF"))), texts.end());
 }
 
+TEST_F(Reader, AfterATimeOutOnlyASetReadFromItsStartIsHandedOver)
+{
+    const struct {
+        const char* name;
+        bool adapter;
+        const char* statusAnswer;  // "" takes the query's answer from the stream
+        std::vector<std::pair<int, int>> shownAfter;  // status byte 20 and fifth byte 0 of each set shown
+    } cases[] = {
+        // The monitor does not answer while it streams: the query takes the next set's first line.
+        {"direct link", false, "", {{0x0D, 3}}},
+        // The adapter starts its stream over with a whole set once the query reopened the link.
+        {"adapter", true, "!U\r\n", {{0x0C, 2}, {0x0D, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tools.StopDiagnosis();
+        auto link = std::make_unique<StreamLink>(kLineTimeoutMs);
+        link_ = link.get();
+        ASSERT_TRUE(tools.SetLink(std::move(link)));
+        tools.SetAdapter(c.adapter);
+        link_->StatusAnswer(c.statusAnswer);
+        link_->Feed(kEndRecord);
+        ASSERT_EQ(Start(), LinkOk);
+        link_->Feed(Set({Record(0, StatusBlock(2, 3, 20, 0x0A)), Record(0x4000, {1})}));
+        ASSERT_TRUE(host.WaitForSets([](const auto& sets) { return !sets.empty() && sets.back().status[20] == 0x0A; }, 3s));
+        const std::size_t before = host.Sets().size();
+        const int queries = link_->StatusQueries();
+
+        // The next set is cut in its second record, and the line falls silent.
+        const std::string cut = Record(0x4000, {9});
+        link_->Feed(Record(0, StatusBlock(2, 3, 20, 0x0B)) + cut.substr(0, cut.size() / 2));
+        ASSERT_TRUE(link_->WaitForStatusQueries(queries + 1, 3s));
+        link_->Feed(Set({Record(0, StatusBlock(2, 3, 20, 0x0C)), Record(0x4000, {2})}) +
+                    Set({Record(0, StatusBlock(2, 3, 20, 0x0D)), Record(0x4000, {3})}));
+        ASSERT_TRUE(host.WaitForSets([](const auto& sets) { return sets.back().status[20] == 0x0D; }, 3s));
+
+        const auto sets = host.Sets();
+        std::vector<std::pair<int, int>> shown;
+        for (std::size_t i = before; i < sets.size(); ++i)
+            if (sets[i].result == LinkOk)
+                shown.emplace_back(sets[i].status[20], sets[i].fifth[0]);
+        EXPECT_EQ(shown, c.shownAfter);
+        EXPECT_EQ(sets[before].result, LinkNoReply);
+    }
+}
+
 TEST_F(Reader, SilenceQueriesTheStatusOncePerSetAndBeepsAtMostEvery500Ms)
 {
     ASSERT_EQ(Start(), LinkOk);
