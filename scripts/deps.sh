@@ -10,6 +10,11 @@ vistel_build_packages=(
   clang libclang-rt-14-dev
 )
 
+# Programs the tests call: pdftotext and pdftoppm read the printout's PDF back.
+vistel_test_packages=(
+  poppler-utils
+)
+
 vistel_missing_packages() {
   local p
   for p in "$@"; do
