@@ -165,6 +165,18 @@ public:
         std::lock_guard lock(mutex_);
         return statusQueries_;
     }
+    // Waits until a reader waits for a whole line (none is there, or only half of one).
+    bool WaitForWaitingReader(std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, limit, [&] { return waiting_ > 0; });
+    }
+    // Waits until `count` lines have been read in all.
+    bool WaitForLinesRead(int count, std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, limit, [&] { return linesRead_ >= count; });
+    }
     // Waits until `count` status queries have come; false when `limit` ran out first.
     bool WaitForStatusQueries(int count, std::chrono::milliseconds limit) const
     {
@@ -209,7 +221,11 @@ public:
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lineTimeoutMs_);
         // Half a line waits for its rest like a real one: only a whole line ends the wait.
         while (lines_.empty() || lines_.front().back() != '\n') {
-            if (cv_.wait_until(lock, until) == std::cv_status::timeout) {
+            ++waiting_;
+            cv_.notify_all();
+            const bool timedOut = cv_.wait_until(lock, until) == std::cv_status::timeout;
+            --waiting_;
+            if (timedOut) {
                 if (!lines_.empty())
                     lines_.pop_front();
                 return -1;
@@ -217,6 +233,8 @@ public:
         }
         std::string line = std::move(lines_.front());
         lines_.pop_front();
+        ++linesRead_;
+        cv_.notify_all();
         if (line.size() > static_cast<std::size_t>(size)) {
             std::memcpy(buffer, line.data(), static_cast<std::size_t>(size));
             buffer[size] = 0;
@@ -241,6 +259,8 @@ private:
     std::string statusAnswer_;
     std::vector<std::pair<bool, bool>> modes_;
     int statusQueries_ = 0;
+    int waiting_ = 0;
+    int linesRead_ = 0;
     int lineTimeoutMs_;
     bool open_ = false;
     bool failOpen_ = false;

@@ -180,8 +180,10 @@ TEST_P(SimDiagnosis, StopWhileALineIsHalfReceivedEndsWithinTheLineTimeOut)
     LineSpeed();
     ASSERT_EQ(Start(), LinkOk);
     ASSERT_TRUE(WaitUntil([&] { return !shown.Texts().empty(); }, 10s));
-    // The status record takes about 350 ms at 9600 baud: stop in its middle.
-    std::this_thread::sleep_for(150ms);
+    // The next line the monitor sends takes a good part of a second at line speed (the status
+    // record about 350 ms at 9600 baud): stop while it is on the line.
+    const std::size_t sent = sim.SentLines().size();
+    ASSERT_TRUE(WaitUntil([&] { return sim.SentLines().size() > sent; }, 10s));
     const auto t0 = std::chrono::steady_clock::now();
     tools.StopDiagnosis();
     const auto took = std::chrono::steady_clock::now() - t0;

@@ -1,6 +1,7 @@
 // The diagnosis stream reader: decoding a record set into the five buffers, and the reader
 // thread on a link the test feeds line by line.
 #include "Asitools.h"
+#include "DiagnoseThread.h"
 #include "DiagnosisStream.h"
 
 #include <gtest/gtest.h>
@@ -285,15 +286,18 @@ TEST_F(Reader, AfterATimeOutOnlyASetReadFromItsStartIsHandedOver)
 
 TEST_F(Reader, SilenceQueriesTheStatusOncePerSetAndBeepsAtMostEvery500Ms)
 {
-    ASSERT_EQ(Start(), LinkOk);
     link_->StatusAnswer("!U\r\n");  // still in protective operation, only the stream is silent
-    // 1.2 s of silence: one time-out for the skipped first set, then one per set.
-    std::this_thread::sleep_for(1200ms);
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(Start(), LinkOk);
+    // Silence: one time-out for the skipped first set, then one per set, each followed by
+    // one query. Eight queries span seven time-outs, more than two beep intervals.
+    ASSERT_TRUE(link_->WaitForStatusQueries(8, 10s));
+    const int beeps = host.Beeps();
     const int queries = link_->StatusQueries();
-    EXPECT_GE(queries, 1200 / kLineTimeoutMs - 3);
-    EXPECT_LE(queries, 1200 / kLineTimeoutMs + 1);
-    EXPECT_GE(host.Beeps(), 2);
-    EXPECT_LE(host.Beeps(), 3);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LE(queries, static_cast<int>(ms / kLineTimeoutMs)) << "a query without a whole time-out before it";
+    EXPECT_GE(beeps, 2);
+    EXPECT_LE(beeps, 1 + static_cast<int>(ms / DiagnoseThread::kBeepIntervalMs));
     EXPECT_EQ(status.diagnosisResult, LinkNoReply);
     EXPECT_EQ(status.diagnosisState, StateProtective);
     // After each query the link's stream is switched on again.
@@ -305,7 +309,9 @@ TEST_F(Reader, SilenceQueriesTheStatusOncePerSetAndBeepsAtMostEvery500Ms)
     ASSERT_TRUE(WaitUntil([&] { return status.diagnosisState == StateConfiguration; }, 2s));
     const int queries2 = link_->StatusQueries();
     link_->Feed(Set({Record(0, StatusBlock(2, 3, 20, 0x0A))}));
+    // Not a wait for an event but a window in which a reader still reading would show it.
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * kLineTimeoutMs));
+    EXPECT_EQ(link_->Pending(), 2u) << "a line of the set was read";
     EXPECT_EQ(link_->StatusQueries(), queries2);
     EXPECT_EQ(status.diagnosisResult, LinkNoReply);
     EXPECT_TRUE(tools.DiagnosisRunning());
@@ -319,7 +325,7 @@ TEST_F(Reader, StopDuringAHalfLineEndsWithinTheLineTimeOut)
     ASSERT_EQ(Start(), LinkOk);
     const std::string record = Record(0, StatusBlock(2, 3, 20, 0x0A));
     link_->Feed(record.substr(0, 40));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(link_->WaitForWaitingReader(3s));
     const auto t0 = std::chrono::steady_clock::now();
     tools.StopDiagnosis();
     const auto took = std::chrono::steady_clock::now() - t0;
@@ -341,7 +347,7 @@ TEST_F(Reader, StopWhileTheFirstSetNeverEnds)
             std::this_thread::sleep_for(1ms);
         }
     });
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(link_->WaitForLinesRead(20, 3s));
     const auto t0 = std::chrono::steady_clock::now();
     tools.StopDiagnosis();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(kLineTimeoutMs + 100));
