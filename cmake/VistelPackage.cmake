@@ -1,6 +1,6 @@
 # The Debian package of Vistel3: `cpack -G DEB` in the build folder. It holds everything the
-# project installs (the program, the diagram control once it is built, the staging tool and
-# the data); its maintainer scripts run the staging tool around upgrades and removal.
+# project installs (the program, the diagram control, the staging tool and the data); its
+# maintainer scripts run the staging tool around upgrades and removal.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vistel3)
 set(CPACK_PACKAGE_VENDOR "Kalmoor")
