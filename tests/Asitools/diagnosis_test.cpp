@@ -182,15 +182,18 @@ protected:
         return tools.StartDiagnosis(b.status.data(), b.image.data(), b.third.data(), b.fourth.data(),
                                     b.fifth.data());
     }
-    // Waits until the copy the display takes shows `value` at status byte `at`.
-    bool Shows(std::size_t at, std::uint8_t value)
+    // Waits until a set that ended well shows `value` at status byte 20, then takes the copy
+    // the display takes. The set's result is stored by then.
+    bool Shows(std::uint8_t value)
     {
-        return WaitUntil(
-            [&] {
-                tools.CopyDiagnosisBuffers();
-                return b.status[at] == value;
+        const bool shown = host.WaitForSets(
+            [&](const auto& sets) {
+                return std::any_of(sets.begin(), sets.end(),
+                                   [&](const SetEnd& e) { return e.result == LinkOk && e.status[20] == value; });
             },
             3s);
+        tools.CopyDiagnosisBuffers();
+        return shown;
     }
 
     MonitorStatus status;
@@ -207,7 +210,7 @@ TEST_F(Reader, SkipsTheFirstSetAndShowsOnlyCompleteGoodSets)
     EXPECT_TRUE(tools.DiagnosisRunning());
     EXPECT_TRUE(tools.WorkerBusy());
     link_->Feed(Set({Record(0, StatusBlock(2, 3, 20, 0x0A)), Record(0x4000, {5})}));
-    ASSERT_TRUE(Shows(20, 0x0A));
+    ASSERT_TRUE(Shows(0x0A));
     EXPECT_EQ(b.fifth[0], 5);
     EXPECT_EQ(status.diagnosisResult, LinkOk);
     EXPECT_EQ(status.diagnosisState, StateProtective);
@@ -230,7 +233,7 @@ TEST_F(Reader, SkipsTheFirstSetAndShowsOnlyCompleteGoodSets)
     EXPECT_EQ(b.fifth[0], 5);
 
     link_->Feed(Set({Record(0, StatusBlock(2, 3, 20, 0x0D))}));
-    ASSERT_TRUE(Shows(20, 0x0D));
+    ASSERT_TRUE(Shows(0x0D));
     EXPECT_EQ(status.diagnosisResult, LinkOk);
     // Every line went to panel 2 without its line end, and the panel is blanked between sets.
     EXPECT_EQ(host.Panel(2), " ");
