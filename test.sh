@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-vistel_ensure_packages "${vistel_build_packages[@]}"
+vistel_ensure_packages "${vistel_build_packages[@]}" "${vistel_test_packages[@]}"
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen

@@ -79,11 +79,6 @@ bool ConfigCheck::Layout1() const
     return m_model.IsLegacyTarget() || m_image[image::kLayout] == 1;
 }
 
-int ConfigCheck::UsedSlotLimit() const
-{
-    return std::min<int>(m_image[image::kDeviceCount], Layout1() ? image::kLayout1Slots : image::kSlots);
-}
-
 int ConfigCheck::Run(std::vector<std::string>* memo)
 {
     m_model.UpdateDerivedFlags();
@@ -246,9 +241,9 @@ std::optional<int> ConfigCheck::TypeOfIndex(int index) const
 
 bool ConfigCheck::DoorLockExists() const
 {
-    // The same test that sets the door-lock bit of the EDM records (any door lock), bounded
-    // by the used slots so a crafted count cannot reach past the table.
-    for (int slot = 0; slot < UsedSlotLimit(); ++slot) {
+    // The same slots the derived flags search before they set the door-lock bit of the EDM
+    // records, so that bit and this answer never disagree.
+    for (int slot = 0; slot < image::kSlots; ++slot) {
         if (m_image[image::kDeviceTable + static_cast<std::size_t>(slot) * image::kRecordSize] == kTypeDoorLock)
             return true;
     }

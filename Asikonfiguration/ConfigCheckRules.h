@@ -38,7 +38,6 @@ private:
     // Type byte of a device index 32..79 that lies in the table, else none.
     std::optional<int> TypeOfIndex(int index) const;
     bool DoorLockExists() const;
-    int UsedSlotLimit() const;
 
     // --- Shared rules ---
     void Start();

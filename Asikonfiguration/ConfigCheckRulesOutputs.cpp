@@ -67,16 +67,18 @@ void ConfigCheck::AsiOutputRule(int type)
         Report(check::kAsiOutputAddress);
     } else {
         Consume(8);
-        if (addressByte >= 64) {
-            Report(check::kAsiOutputKind);
-        } else {
-            const bool circuit2 = (addressByte & 0x20) != 0;
+        // Bit 5 names circuit 2 whatever bits 6 and 7 hold; only a byte with all three
+        // clear is on circuit 1. Bits 6 and 7 are a fault of their own.
+        const bool circuit2 = (addressByte & 0x20) != 0;
+        if (circuit2 || (addressByte & 0xE0) == 0) {
             auto& seen = circuit2 ? m_model.m_seenCircuit2 : m_model.m_seenCircuit1;
             seen[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(kind);
             const std::size_t table = circuit2 ? image::kSlaveTable2 : image::kSlaveTable1;
             if (m_image[table + static_cast<std::size_t>(address)] != kind)
                 Report(check::kBadStandardAddress);
         }
+        if (addressByte >= 64)
+            Report(check::kAsiOutputKind);
     }
 
     if (kind != kSlaveOutputActuator)

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 namespace asi {
@@ -149,31 +150,41 @@ void DiagnoseThread::Execute()
     try {
         if (link && link->Open() == 0) {
             link->SetDiagnosisMode(true, false);
-            // The stream was running before we listened: its first set is incomplete.
-            while (!Stopping()) {
-                if (tools_.ReadLine(CASITools::kMaxLineLength) != 0 ||
-                    std::strcmp(tools_.receive_, kEndRecordLine) == 0)
+            // The stream was running before we listened: its first set is incomplete, and
+            // so is every set whose start went by while the reader was not listening. Only a
+            // set read from the line after an end record to its own end record is decoded.
+            bool atSetStart = false;
+            while (!Stopping() && !atSetStart) {
+                if (tools_.ReadLine(CASITools::kMaxLineLength) != 0)
                     break;
+                atSetStart = AtEndRecord();
             }
             while (!Stopping()) {
-                int result = ReadRecordSet();
+                const bool whole = atSetStart;
+                int result = ReadRecordSet(whole, &atSetStart);
                 if (result == LinkNoReply && !Stopping()) {
                     BeepThrottled();
                     tools_.QueryStatus(0);
+                    // On the direct link the query reads its answer from the stream, so it may
+                    // have taken a line of the next set. Behind the adapter the query reopens
+                    // the link, which starts its stream over with a whole set.
+                    atSetStart = tools_.adapter_ || AtEndRecord();
                     status.diagnosisState = status.state.load();
                     result = LinkNoReply;
                     if (status.diagnosisState == StateConfiguration) {
                         // The monitor has left protective operation: the stream is over.
                         // Behind the adapter memory would still read, and its sets would
                         // hide that from the window; the reader waits for its stop.
-                        status.diagnosisResult = result;
+                        EndSet(result);
                         while (!Stopping())
                             std::this_thread::sleep_for(std::chrono::milliseconds(kIdlePollMs));
                         break;
                     }
                     link->SetDiagnosisMode(true, false);
+                } else if (!whole && result == LinkOk) {
+                    continue;  // the rest of a set: nothing was decoded, nothing changes
                 }
-                status.diagnosisResult = result;
+                EndSet(result);
             }
             link->SetDiagnosisMode(false, false);
             link->Close(false);
@@ -191,7 +202,25 @@ void DiagnoseThread::Execute()
     finished_ = true;
 }
 
-int DiagnoseThread::ReadRecordSet()
+void DiagnoseThread::EndSet(int result)
+{
+    tools_.status_.diagnosisResult = result;
+    if (IAsiToolsHost* host = tools_.host_) {
+        DiagnosisBuffers shown;
+        {
+            std::lock_guard lock(tools_.publishedMutex_);
+            shown = tools_.published_;
+        }
+        host->DiagnosisSetEnded(result, shown);
+    }
+}
+
+bool DiagnoseThread::AtEndRecord() const
+{
+    return std::strcmp(tools_.receive_, kEndRecordLine) == 0;
+}
+
+int DiagnoseThread::ReadRecordSet(bool decode, bool* ended)
 {
     std::string& collected = tools_.lastReply_;
     collected.clear();
@@ -207,10 +236,11 @@ int DiagnoseThread::ReadRecordSet()
             result = LinkProtocolError;
             break;
         }
-        if (result != 0 || std::strcmp(tools_.receive_, kEndRecordLine) == 0)
+        if (result != 0 || AtEndRecord())
             break;
     }
-    if (result == LinkOk)
+    *ended = result == LinkOk;
+    if (*ended && decode)
         result = tools_.DecodeDiagnosisRecords(collected);
     // The panel is cleared between two sets.
     std::strcpy(tools_.receive_, " ");

@@ -33,7 +33,11 @@ public:
 
 private:
     void Execute();
-    int ReadRecordSet();
+    // Reads the lines of one set up to its end record (`ended`) and decodes them when asked.
+    int ReadRecordSet(bool decode, bool* ended);
+    bool AtEndRecord() const;
+    // Stores the result of a set and tells the host what is shown now.
+    void EndSet(int result);
     void ShowLine();
     bool Stopping() const;
     void BeepThrottled();

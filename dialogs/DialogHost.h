@@ -2,7 +2,7 @@
 // What the dialogs need from the main window, reached through hooks that the main window
 // sets when it is created, so the dialogs run in tests without it. An unset hook answers
 // as the program does without that part: no diagnosis, writable, muting off, no catalogue
-// row, no help, and the dialogs not built yet answer as cancelled.
+// row, no help, and a dialog without a hook answers as cancelled.
 #include <QImage>
 #include <QString>
 

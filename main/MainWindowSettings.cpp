@@ -167,8 +167,8 @@ void THauptFenster::ReadSettings()
     const bool adapter = integer("Options", "ZRProtocol", 1) != 0;
     NoConfigCheck = integer("Options", "NoConfigCheck", 0);
     ReadOnlyMode = integer("Options", "ReadOnly", 0);
-    // The diagnosis index dialog keeps its offset here; until that dialog exists the main
-    // window takes the value itself.
+    // The diagnosis index offset as the settings hold it; the diagnosis index dialog shows
+    // and changes it, and a run that never opens that dialog writes this value back.
     DiagIndexOffset = integer("ASiIndex", "Offset", 0) == 32 ? 32 : 0;
 
     if (asi::CASITools* tools = Tools()) {

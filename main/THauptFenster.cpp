@@ -215,7 +215,7 @@ QAction* THauptFenster::AddItem(QMenu* menu, const char* name, const QString& ca
     item->setStatusTip(hint);
     if (!shortcut.isEmpty())
         item->setShortcut(shortcut);
-    // Commands not yet part of the program stay disabled; the ones that are enable themselves.
+    // Every item starts disabled; each command enables its items when its state allows it.
     item->setEnabled(false);
     return item;
 }
@@ -561,7 +561,7 @@ void CreateApplicationForms(THauptFenster::StartOptions options)
     catalogue.readOption = [settings](const QString& key, bool defaultValue) {
         return IniFile(Path(settings)).ReadBool("Options", Utf8(key), defaultValue);
     };
-    // The dialogs in their order; the ones not part of the program yet join in between.
+    // The dialogs in the order they are created.
     PASSDLG = new TPASSDLG(nullptr);
     ProgressDlg = new TProgressDlg(asi::GlobalMonitorStatus(), nullptr);
     DatenDlg = new TDatenDlg(window->Database(), catalogue, nullptr);

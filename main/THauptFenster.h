@@ -269,8 +269,7 @@ public:
     std::function<QString(const QString& folder)> ChooseOpenFile;
     std::function<QString(const QString& folder, const QString& proposal)> ChooseSaveFile;
 
-    // Hooks of the commands of the monitor, tree and window sets (not part of the program
-    // yet); each keeps the main window's state consistent and does nothing more.
+    // Commands of the monitor, tree and window sets, and the refreshes they end with.
     void RefreshViews();
     void UpdateEditCommands();
     void MonitorMenuClick(QAction* sender);
@@ -343,8 +342,8 @@ public:
     void PopupEditUserIconItemClick();
     void PopupDeleteUserItemClick();
 
-    // Dialog calls of the tree commands whose dialogs come later: the diagnosis type of a
-    // type-130 block (-1 none) and the address conflict notice of a reactivated block.
+    // Dialog calls of the tree commands: the diagnosis type of a type-130 block (-1 none)
+    // and the address conflict notice of a reactivated block.
     std::function<int(const DeviceRecord& record)> DiagnosisTypeOf;
     std::function<void(const DeviceRecord& record, int conflicts)> ShowConflict;
     std::function<void()> HideConflict;
@@ -481,8 +480,8 @@ public:
     // their handlers; runs once, right after the window is made.
     void ConnectMonitorCommands();
 
-    // What the monitor commands open or tell that is not part of the program here. An empty
-    // entry answers as cancelled (or does nothing), and the items waiting for it stay off.
+    // What the monitor commands open or tell through other windows. An empty entry answers
+    // as cancelled (or does nothing), and the items waiting for it stay off.
     struct MonitorEntryPoints {
         std::function<int()> busInformation;  // monitor and bus information, mode 0: modal result
         // The configuration check into its lines: 7 with findings. Empty: the model's own.

@@ -113,7 +113,7 @@ TWorkingWindowForm::TWorkingWindowForm(QWidget* owner, std::uint16_t ossdMask, O
     TV_OSSD->setObjectName(QStringLiteral("TV_OSSD"));
     auto* root = new QTreeWidgetItem(TV_OSSD);
     root->setText(0, QStringLiteral("1. Freigabekreis"));
-    // The diagram control is placed in the same stack once it exists.
+    // The tree and the diagram control share one stack; the view mode shows one of them.
     views_ = new QStackedLayout(this);
     views_->setContentsMargins(0, 0, 0, 0);
     views_->addWidget(TV_OSSD);

@@ -1,7 +1,7 @@
 #pragma once
 // A working window: an MDI child of the main window that shows one part of the configuration
-// (one output circuit, one user block, or the blocks of no circuit yet) as a tree, and later
-// as a circuit diagram beside it. Blocks come in, are linked, moved and replaced by dragging.
+// (one output circuit, one user block, or the blocks of no circuit yet) as a tree or as a
+// circuit diagram. Blocks come in, are linked, moved and replaced by dragging.
 #include <QIcon>
 #include <QPointer>
 #include <QString>

@@ -11,6 +11,11 @@ vistel_build_packages=(
   lintian
 )
 
+# Programs the tests call: pdftotext and pdftoppm read the printout's PDF back.
+vistel_test_packages=(
+  poppler-utils
+)
+
 vistel_missing_packages() {
   local p
   for p in "$@"; do

@@ -230,16 +230,6 @@ std::vector<KeyData> Load()
     return registry::ParseHive(ss.str(), Hive::ClassesRoot);
 }
 
-std::string Quote(const std::string& s)
-{
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '\\' || c == '"') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 HRESULT Store(const std::vector<KeyData>& keys)
 {
     const std::string path = registry::HiveFile(Hive::ClassesRoot);
@@ -247,19 +237,7 @@ HRESULT Store(const std::vector<KeyData>& keys)
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return E_FAIL;
-        for (const KeyData& k : keys) {
-            out << "\n[" << registry::HiveName(Hive::ClassesRoot) << "\\" << k.path << "]\n";
-            for (const auto& v : k.values) {
-                out << (v.name.empty() ? std::string("@") : Quote(v.name)) << "=";
-                if (v.kind == registry::Value::Kind::Dword) {
-                    char buf[16];
-                    std::snprintf(buf, sizeof buf, "dword:%08x", v.dword);
-                    out << buf << "\n";
-                } else {
-                    out << Quote(v.text) << "\n";
-                }
-            }
-        }
+        out << registry::FormatHive(keys, Hive::ClassesRoot);
         out.flush();
         if (!out) return E_FAIL;
     }

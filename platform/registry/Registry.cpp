@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -96,7 +97,50 @@ std::optional<Value> ParseValueLine(std::string_view line)
     return v;
 }
 
+std::string Quoted(std::string_view s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 }  // namespace
+
+std::string FormatHive(const std::vector<KeyData>& keys, Hive hive)
+{
+    std::string out;
+    for (const KeyData& k : keys) {
+        out += "\n[";
+        out += HiveName(hive);
+        if (!k.path.empty())
+            out += "\\" + k.path;
+        out += "]\n";
+        for (const Value& v : k.values) {
+            out += v.name.empty() ? std::string("@") : Quoted(v.name);
+            out += '=';
+            switch (v.kind) {
+            case Value::Kind::String:
+                out += Quoted(v.text);
+                break;
+            case Value::Kind::Dword: {
+                char digits[16];
+                std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(v.dword));
+                out += digits;
+                break;
+            }
+            case Value::Kind::Other:
+                out += v.text;  // "hex:...", "hex(2):..." as read, its line breaks joined
+                break;
+            }
+            out += '\n';
+        }
+    }
+    return out;
+}
 
 const char* HiveName(Hive hive)
 {

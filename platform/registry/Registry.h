@@ -8,7 +8,8 @@
 //
 // named after the hive ("HKEY_LOCAL_MACHINE.reg") in the registry folder: the common data
 // folder of the program, or $VISTEL_REGISTRY_DIR when set. Key paths and value names are
-// compared without regard to ASCII letter case. The program only reads.
+// compared without regard to ASCII letter case. The program only reads; the diagram control's
+// registration writes its own keys below HKEY_CLASSES_ROOT.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ struct KeyData {
 // The keys of a hive file's text that belong to `hive`, in file order; malformed lines are
 // skipped. A key listed twice gathers the values of both places, the later one winning.
 std::vector<KeyData> ParseHive(std::string_view text, Hive hive);
+
+// The text of a hive file holding `keys`, in the format ParseHive reads: every value keeps
+// its type, and one of another type than string or DWORD is written as it was read.
+std::string FormatHive(const std::vector<KeyData>& keys, Hive hive);
 
 // One key, opened read-only: the values as the hive file held them when it was opened.
 class Key {

@@ -57,7 +57,7 @@ bool ParseInteger(const std::string& text, int& out)
         return false;
     if (negative)
         value = -value;
-    // Hexadecimal values fill 32 bits, as the settings of the original did.
+    // Any 32-bit pattern is a value: "$FFFFFFFF" reads as -1, like "-1".
     if (value < -2147483648LL || value > 4294967295LL)
         return false;
     out = static_cast<int>(static_cast<unsigned>(value & 0xFFFFFFFFLL));

@@ -1,5 +1,5 @@
 #pragma once
-// Reaches model state that only later operations set (the function-range flags).
+// Sets model state that otherwise only the function-range operation sets (its two flags).
 #include "OASiKonfiguration.h"
 
 struct OASiKonfigurationTestAccess {

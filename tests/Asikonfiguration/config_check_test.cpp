@@ -354,8 +354,16 @@ std::vector<FindingCase> FindingCases()
             c.Slave(5, kSlaveStandard);
         };
     };
-    // A door lock type byte past the used slots: the derived flags see it, the check does not.
+    // A door lock type byte past the used slots: the derived flags and the check both see it.
     const auto strayDoorLock = [](Config& c) { c.Raw([](ConfigurationImage& img) { img[image::kDeviceTable + 20 * 16] = kTypeDoorLock; }); };
+    // The same output with an address byte of 64 or more on circuit 2 (bit 5 set).
+    const auto asiOutputHighBits = [=](Config& c, int circuit2Code) {
+        asiOutput(c);
+        c.At(40).B(8, 0x67);
+        c.Slave(7, 0);
+        c.Slave(6, kSlaveStandardPresent);
+        c.Slave(7, circuit2Code, true);
+    };
     const auto actuatorDiagnostics = [](Config& c) {
         c.blocks.push_back(Make(kTypeActuatorDiagnostics, 0, ossd::kTwo, 39).Word(6, 8));
         c.Slave(8, kSlaveStandard);
@@ -472,13 +480,13 @@ std::vector<FindingCase> FindingCases()
         {"38 constant value", ref([](Config& c) { c.Insert(35, Make(kTypeNoOperation, 17, ossd::kOne, 24)); }), {38},
          ref([](Config& c) { c.Insert(35, Make(kTypeNoOperation, 16, ossd::kOne, 24)); })},
         {"39 EDM option", ref([](Config& c) { c.At(36).B(1, 2); }), {39}, ref([](Config& c) { c.At(36).B(1, 1); })},
-        {"40 EDM set for a door lock that is not used", dep([=](Config& c) { strayDoorLock(c); }), {40, 29}, dep(nothing)},
+        {"29 door lock past the used slots, the EDM agrees with it", dep([=](Config& c) { strayDoorLock(c); }), {29}, dep(nothing)},
         {"42 EDM channel two option", dep(edm61(4)), {42}, dep(edm61(1))},
         {"43 EDM by slave option",
          ref([](Config& c) { c.At(36) = Make(kTypeEdmBySlave, 2, ossd::kOne, 48).Word(6, 5).Time(60); c.Slave(5, kSlaveStandard); }),
          {43}, ref([](Config& c) { c.At(36) = Make(kTypeEdmBySlave, 1, ossd::kOne, 48).Word(6, 5).Time(60); c.Slave(5, kSlaveStandard); })},
-        {"44 EDM channel two by slave set for an unused door lock", dep([=](Config& c) { edm63(0)(c); strayDoorLock(c); }), {44, 29},
-         dep(edm63(0))},
+        {"29 door lock past the used slots, the EDM by slave agrees with it", dep([=](Config& c) { edm63(0)(c); strayDoorLock(c); }),
+         {29}, dep(edm63(0))},
         {"46 EDM channel two by slave option", dep(edm63(5)), {46}, dep(edm63(1))},
         {"48 door lock by input with safety on OSSD 1 only",
          dep([](Config& c) { c.At(36) = Make(kTypeDoorLock, kDoorLockByInput, ossd::kOne, 38).Time(800); }), {48},
@@ -520,6 +528,12 @@ std::vector<FindingCase> FindingCases()
         {"65 monitor input code", ref([](Config& c) { c.Insert(35, Make(kTypeMonitorInput, 0, ossd::kOne, 15).B(13, 0x88)); }), {65},
          ref([](Config& c) { c.Insert(35, Make(kTypeMonitorInput, 0, ossd::kOne, 15).B(13, 0x87)); })},
         {"66, 27 and 54 AS-i output of kind 5", ref([=](Config& c) { asiOutput(c); c.At(40).B(4, 5); }), {27, 29, 54, 66}, ref(asiOutput)},
+        {"66 and 27 AS-i output address byte of 64 or more on an empty circuit-2 address",
+         ref([=](Config& c) { asiOutputHighBits(c, 0); }), {27, 66},
+         ref([=](Config& c) { asiOutputHighBits(c, kSlaveOutputActuator); c.At(40).B(8, 0x27); })},
+        {"66 AS-i output address byte of 64 or more, circuit 2 as it should be",
+         ref([=](Config& c) { asiOutputHighBits(c, kSlaveOutputActuator); }), {66},
+         ref([=](Config& c) { asiOutputHighBits(c, kSlaveOutputActuator); c.At(40).B(8, 0x27); })},
         {"67 AS-i output without address",
          ref([=](Config& c) { asiOutput(c); c.At(40).B(8, 0x20); c.Slave(7, 0); c.Slave(6, kSlaveStandardPresent); }), {29, 67},
          ref([=](Config& c) { asiOutput(c); c.At(40).B(8, 0x27); c.Slave(7, 0); c.Slave(6, kSlaveStandardPresent); c.Slave(7, kSlaveOutputActuator, true); })},
@@ -561,14 +575,14 @@ TEST_F(ConfigCheckTest, EachFindingAgainstItsNearestCorrectNeighbour)
 
 TEST_F(ConfigCheckTest, EveryFindingNumberOfTheListIsReachable)
 {
-    // 41 and 45 cannot arise: the derived flags set the door-lock bit of the EDMs before
-    // the rules look at it.
+    // 40, 41, 44 and 45 cannot arise: the derived flags set the door-lock bit of the EDMs
+    // before the rules look at it, and both look for the door lock in the same slots.
     std::map<int, bool> reached;
     for (const FindingCase& fc : FindingCases())
         for (int n : fc.expected)
             reached[n] = true;
     for (int n = 0; n <= 76; ++n) {
-        if (n == 51 || n == 52 || n == 61 || n == 62 || n == 41 || n == 45)
+        if (n == 51 || n == 52 || n == 61 || n == 62 || n == 40 || n == 41 || n == 44 || n == 45)
             continue;
         EXPECT_TRUE(reached[n]) << "finding " << n;
     }
@@ -788,6 +802,28 @@ TEST_F(ConfigCheckTest, ConfigurationsForOldMonitorsKeepTheLayoutOneLimits)
         EXPECT_EQ(Run(c).numbers, Sorted(lc.current)) << Show(Run(c));
         c.legacy = true;
         EXPECT_EQ(Run(c).numbers, Sorted(lc.legacy)) << Show(Run(c));
+    }
+}
+
+TEST_F(ConfigCheckTest, ADoorLockPastTheLayoutOneSlotsStillCountsForTheEdm)
+{
+    // 33 used slots for an old monitor: the check stops at slot 31, the door lock stands in 32.
+    for (int edmType : {kTypeEdmChannelTwo, kTypeEdmChannelTwoBySlave}) {
+        SCOPED_TRACE(edmType);
+        Config c = DependentReference();
+        if (edmType == kTypeEdmChannelTwoBySlave) {
+            c.At(34) = Make(kTypeEdmChannelTwoBySlave, 0, ossd::kOne, 27).Word(6, 5).Time(60);
+            c.Slave(5, kSlaveStandard);
+        }
+        c.legacy = true;
+        c.Raw([](ConfigurationImage& img) {
+            img[image::kDeviceCount] = 33;
+            img[image::kDeviceTable + 32 * 16] = kTypeDoorLock;
+        });
+        const Outcome o = Run(c);
+        EXPECT_EQ(std::count(o.numbers.begin(), o.numbers.end(), check::kTooManyDevices), 1) << Show(o);
+        EXPECT_EQ(std::count(o.numbers.begin(), o.numbers.end(), check::kEdmDoorLockMissing), 0) << Show(o);
+        EXPECT_EQ(std::count(o.numbers.begin(), o.numbers.end(), check::kEdmSlaveDoorLockMissing), 0) << Show(o);
     }
 }
 

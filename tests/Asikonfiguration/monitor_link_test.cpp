@@ -145,10 +145,12 @@ TEST_P(ModelOnMonitor, OldMonitorGetsTheLayoutOneImage)
     EXPECT_TRUE(std::equal(before.begin(), before.begin() + 2816, model.Image().begin()));
 }
 
-TEST_P(ModelOnMonitor, RefusedPasswordIsForgotten)
+// The adapter's link answers the password itself and forms the records itself: these
+// faults of the text dialect reach the model only on the direct link.
+class ModelOnMonitorDirect : public ModelOnMonitor {};
+
+TEST_P(ModelOnMonitorDirect, RefusedPasswordIsForgotten)
 {
-    if (Adapter())
-        GTEST_SKIP() << "the adapter's link answers the password itself";
     ASSERT_EQ(model.QueryStatus(0), 0);
     host.rememberedPassword = "1111";
     const ConfigurationImage before = model.Image();
@@ -236,10 +238,8 @@ TEST_P(ModelOnMonitor, UploadFromAMonitorThatFallsSilentLeavesTheConfiguration)
     EXPECT_TRUE(model.IsModified());
 }
 
-TEST_P(ModelOnMonitor, UploadWithARecordBadTwiceLeavesTheConfiguration)
+TEST_P(ModelOnMonitorDirect, UploadWithARecordBadTwiceLeavesTheConfiguration)
 {
-    if (Adapter())
-        GTEST_SKIP() << "the adapter's link forms the records itself";
     model.Image() = ImageBuilder().Devices(5).Build();
     model.MarkSaved();
     const ConfigurationImage before = model.Image();
@@ -253,10 +253,8 @@ TEST_P(ModelOnMonitor, UploadWithARecordBadTwiceLeavesTheConfiguration)
     EXPECT_FALSE(model.IsModified());
 }
 
-TEST_P(ModelOnMonitor, UploadThatEndsWhileARecordIsOwedLeavesTheConfiguration)
+TEST_P(ModelOnMonitorDirect, UploadThatEndsWhileARecordIsOwedLeavesTheConfiguration)
 {
-    if (Adapter())
-        GTEST_SKIP() << "the adapter's link forms the records itself";
     model.Image() = ImageBuilder().Devices(5).Build();
     model.MarkSaved();
     const ConfigurationImage before = model.Image();
@@ -437,5 +435,6 @@ TEST_P(ModelOnMonitor, RefusedShortCommandsAreReported)
 
 INSTANTIATE_TEST_SUITE_P(ModelLinkKinds, ModelOnMonitor, testing::Values(LinkKind::Direct, LinkKind::Adapter),
                          KindName);
+INSTANTIATE_TEST_SUITE_P(ModelDirectLink, ModelOnMonitorDirect, testing::Values(LinkKind::Direct), KindName);
 
 }  // namespace

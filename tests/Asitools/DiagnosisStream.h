@@ -61,9 +61,33 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
     return true;
 }
 
+// One record set as the reader ended it: its result and what was shown after it.
+struct SetEnd {
+    int result = 0;
+    std::array<std::uint8_t, asi::DiagnosisBuffers::kStatusSize> status{};
+    std::array<std::uint8_t, asi::DiagnosisBuffers::kFifthSize> fifth{};
+};
+
 // Records what the reader shows, from its thread, for the test's thread to look at.
 class LockedHost : public asi::IAsiToolsHost {
 public:
+    void DiagnosisSetEnded(int result, const asi::DiagnosisBuffers& shown) override
+    {
+        std::lock_guard lock(mutex_);
+        sets_.push_back({result, shown.status, shown.fifth});
+        setEnded_.notify_all();
+    }
+    std::vector<SetEnd> Sets() const
+    {
+        std::lock_guard lock(mutex_);
+        return sets_;
+    }
+    // Waits until the sets ended so far satisfy `done`; false when `limit` ran out first.
+    bool WaitForSets(const std::function<bool(const std::vector<SetEnd>&)>& done, std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(mutex_);
+        return setEnded_.wait_for(lock, limit, [&] { return done(sets_); });
+    }
     void SetStatusText(int panel, const std::string& text) override
     {
         std::lock_guard lock(mutex_);
@@ -96,7 +120,9 @@ public:
 
 private:
     mutable std::mutex mutex_;
+    mutable std::condition_variable setEnded_;
     std::vector<std::pair<int, std::string>> texts_;
+    std::vector<SetEnd> sets_;
     int beeps_ = 0;
 };
 
@@ -139,6 +165,24 @@ public:
         std::lock_guard lock(mutex_);
         return statusQueries_;
     }
+    // Waits until a reader waits for a whole line (none is there, or only half of one).
+    bool WaitForWaitingReader(std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, limit, [&] { return waiting_ > 0; });
+    }
+    // Waits until `count` lines have been read in all.
+    bool WaitForLinesRead(int count, std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, limit, [&] { return linesRead_ >= count; });
+    }
+    // Waits until `count` status queries have come; false when `limit` ran out first.
+    bool WaitForStatusQueries(int count, std::chrono::milliseconds limit) const
+    {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, limit, [&] { return statusQueries_ >= count; });
+    }
     std::vector<std::pair<bool, bool>> Modes() const
     {
         std::lock_guard lock(mutex_);
@@ -177,7 +221,11 @@ public:
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lineTimeoutMs_);
         // Half a line waits for its rest like a real one: only a whole line ends the wait.
         while (lines_.empty() || lines_.front().back() != '\n') {
-            if (cv_.wait_until(lock, until) == std::cv_status::timeout) {
+            ++waiting_;
+            cv_.notify_all();
+            const bool timedOut = cv_.wait_until(lock, until) == std::cv_status::timeout;
+            --waiting_;
+            if (timedOut) {
                 if (!lines_.empty())
                     lines_.pop_front();
                 return -1;
@@ -185,6 +233,8 @@ public:
         }
         std::string line = std::move(lines_.front());
         lines_.pop_front();
+        ++linesRead_;
+        cv_.notify_all();
         if (line.size() > static_cast<std::size_t>(size)) {
             std::memcpy(buffer, line.data(), static_cast<std::size_t>(size));
             buffer[size] = 0;
@@ -204,11 +254,13 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::condition_variable cv_;
+    mutable std::condition_variable cv_;
     std::deque<std::string> lines_;
     std::string statusAnswer_;
     std::vector<std::pair<bool, bool>> modes_;
     int statusQueries_ = 0;
+    int waiting_ = 0;
+    int linesRead_ = 0;
     int lineTimeoutMs_;
     bool open_ = false;
     bool failOpen_ = false;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -44,6 +45,22 @@ void Pty::CloseMaster()
     if (master_ >= 0)
         ::close(master_);
     master_ = -1;
+}
+
+bool Pty::WaitReceivable(std::size_t count, int timeoutMs) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(slave_, FIONREAD, &queued) == 0 && queued >= 0 && static_cast<std::size_t>(queued) >= count)
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        // Readable as soon as the first bytes are there; the rest follows at once.
+        pollfd p{slave_, POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left.count()));
+    }
 }
 
 void Pty::MapToPort(int n) const

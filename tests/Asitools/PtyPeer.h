@@ -30,6 +30,9 @@ public:
     // Reads up to and including `terminator`; what came when timeoutMs ran out otherwise.
     std::string ReadUntil(char terminator, int timeoutMs) const;
     void CloseMaster();
+    // Waits until `count` bytes written to the master can be read at the slave end, which
+    // the tty moves them to on its own time; false when timeoutMs ran out first.
+    bool WaitReceivable(std::size_t count, int timeoutMs) const;
 
 private:
     int master_ = -1;

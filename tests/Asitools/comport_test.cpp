@@ -244,7 +244,7 @@ TEST(ComPortPurge, DropsReceivedAndPendingBytes)
     SlotGuard g;
     ASSERT_EQ(ComPortOpen(&g.slot, 125, 9600, "8N1", 4096), ComOk);
     port.pty.Write("stale");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(port.pty.WaitReceivable(5, 2000));
     ASSERT_EQ(ComPortPurge(g.slot, 1), ComOk);
     std::uint8_t buf[8];
     int got = -1;

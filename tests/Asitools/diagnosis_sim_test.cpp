@@ -4,8 +4,10 @@
 #include "DiagnosisStream.h"
 #include "LinkKinds.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 using namespace asi;
 using namespace std::chrono_literals;
@@ -49,6 +51,29 @@ protected:
     int Start()
     {
         return tools.StartDiagnosis(statusBlock.data(), image.data(), third.data(), fourth.data(), fifth.data());
+    }
+    // A set of the history from `from` on ended with `result`.
+    static bool Ended(const std::vector<testdiag::SetEnd>& sets, std::size_t from, int result)
+    {
+        return std::any_of(sets.begin() + long(std::min(from, sets.size())), sets.end(),
+                           [&](const testdiag::SetEnd& e) { return e.result == result; });
+    }
+    // In the history from `from` on, the first set to show `ossd` is a good one, and before it
+    // a set ended spoilt (with `spoilt` or `orElse`) while `old` was still shown.
+    void ExpectSpoiltBeforeShown(std::size_t from, int spoilt, std::uint8_t old, std::uint8_t ossd, int orElse = -99)
+    {
+        const auto showsNew = [&](const testdiag::SetEnd& e) { return e.status[20] == ossd; };
+        ASSERT_TRUE(shown.WaitForSets(
+            [&](const auto& sets) { return std::any_of(sets.begin() + long(from), sets.end(), showsNew); }, 10s));
+        const auto sets = shown.Sets();
+        const auto first = std::find_if(sets.begin() + long(from), sets.end(), showsNew);
+        EXPECT_EQ(first->result, LinkOk);
+        bool spoiltSeen = false;
+        for (auto it = sets.begin() + long(from); it != first; ++it) {
+            EXPECT_EQ(it->status[20], old);
+            spoiltSeen = spoiltSeen || it->result == spoilt || it->result == orElse;
+        }
+        EXPECT_TRUE(spoiltSeen);
     }
     bool Shows(std::uint8_t ossd, std::chrono::milliseconds limit = 10s)
     {
@@ -108,53 +133,42 @@ TEST_P(SimDiagnosis, FaultsOfTheStreamNeverShowAsASet)
     // Each fault comes with a new state in the set it spoils; the state shows only once a
     // good set carries it.
     sim::FaultSettings f;
+    std::size_t from = shown.Sets().size();
     if (Adapter()) {
         // The adapter's answers to memory reads go bad twice: the set ends without its end.
+        // Behind the adapter memory is read, not streamed: the fault first.
         f.frame_bad_sum = 2;
         f.frame_fault_function = 0x01;
-    } else {
-        f.bad_checksum_record = 0;
-    }
-    if (Adapter()) {
-        // Behind the adapter memory is read, not streamed: the fault first. The set ends
-        // with -1, which beeps; the next set follows at once.
         sim.SetFaults(f);
         Block(0x0B, 0x07);
-        ASSERT_TRUE(WaitUntil([&] { return shown.Beeps() > 0; }, 5s));
     } else {
-        // Sets far apart, so the result of the spoilt one stays long enough to see.
-        sim.SetStreamInterval(300ms);
+        f.bad_checksum_record = 0;
         sim.SetDiagnosisStream(false);
         Block(0x0B, 0x07);
         sim.SetFaults(f);
         sim.SetDiagnosisStream(true);
-        ASSERT_TRUE(WaitUntil([&] { return status.diagnosisResult == LinkBadRecord; }, 5s));
-        tools.CopyDiagnosisBuffers();
-        EXPECT_NE(statusBlock[20], 0x0B);
     }
-    ASSERT_TRUE(Shows(0x0B));
+    ExpectSpoiltBeforeShown(from, Adapter() ? LinkNoReply : LinkBadRecord, 0x0A, 0x0B);
 
     if (!Adapter()) {
-        // Cut in the middle of its first record: the next set runs into the half line.
-        // (Should the pause outlast the line time-out, the half line ends with -1 instead.)
+        // Cut in the middle of its first record: the next set runs into the half line, or,
+        // should the pause outlast the line time-out, the half line ends with -1.
         f = {};
         f.cut_set_record = 0;
-        const int beeps = shown.Beeps();
+        from = shown.Sets().size();
         sim.SetDiagnosisStream(false);
         Block(0x0C, 0x07);
         sim.SetFaults(f);
         sim.SetDiagnosisStream(true);
-        ASSERT_TRUE(WaitUntil([&] { return status.diagnosisResult == LinkBadRecord || shown.Beeps() > beeps; }, 5s));
-        tools.CopyDiagnosisBuffers();
-        EXPECT_EQ(statusBlock[20], 0x0B);
-        ASSERT_TRUE(Shows(0x0C));
+        ExpectSpoiltBeforeShown(from, LinkBadRecord, 0x0B, 0x0C, LinkNoReply);
     }
 
     // Silence: the stream ends; the reader keeps asking.
     f = {};
     f.silence_after_lines = 0;
+    from = shown.Sets().size();
     sim.SetFaults(f);
-    ASSERT_TRUE(WaitUntil([&] { return status.diagnosisResult == LinkNoReply; }, 10s));
+    ASSERT_TRUE(shown.WaitForSets([&](const auto& sets) { return Ended(sets, from, LinkNoReply); }, 10s));
     EXPECT_GE(shown.Beeps(), 1);
     sim.ClearFaults();
     Block(0x0D, 0x07);
@@ -166,8 +180,10 @@ TEST_P(SimDiagnosis, StopWhileALineIsHalfReceivedEndsWithinTheLineTimeOut)
     LineSpeed();
     ASSERT_EQ(Start(), LinkOk);
     ASSERT_TRUE(WaitUntil([&] { return !shown.Texts().empty(); }, 10s));
-    // The status record takes about 350 ms at 9600 baud: stop in its middle.
-    std::this_thread::sleep_for(150ms);
+    // The next line the monitor sends takes a good part of a second at line speed (the status
+    // record about 350 ms at 9600 baud): stop while it is on the line.
+    const std::size_t sent = sim.SentLines().size();
+    ASSERT_TRUE(WaitUntil([&] { return sim.SentLines().size() > sent; }, 10s));
     const auto t0 = std::chrono::steady_clock::now();
     tools.StopDiagnosis();
     const auto took = std::chrono::steady_clock::now() - t0;
@@ -184,5 +200,41 @@ TEST_P(SimDiagnosis, StopWhileALineIsHalfReceivedEndsWithinTheLineTimeOut)
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, SimDiagnosis, testing::Values(LinkKind::Direct, LinkKind::Adapter),
                          testlink::LinkKindName);
+
+// On the direct link the monitor streams by itself and the reader's status query reads its
+// answer from the same line.
+class SimDiagnosisDirect : public SimDiagnosis {};
+
+TEST_P(SimDiagnosisDirect, TheRestOfASetWhoseFirstLineTheQueryTookIsNeverShown)
+{
+    ASSERT_EQ(Start(), LinkOk);
+    ASSERT_TRUE(Shows(0x0A));
+    // While it streams the monitor does not answer "!M"; here it stays silent throughout.
+    sim.Script("!M", {}, -1);
+    sim.SetDiagnosisStream(false);
+    ASSERT_TRUE(sim.WaitForOutputDrained(2s));
+    sim.ClearLog();
+    const std::size_t from = shown.Sets().size();
+    // The line is silent: the reader times out and asks; its query then takes the first line
+    // of the set that comes now.
+    ASSERT_TRUE(sim.WaitForLines(1, 5s));
+    sim.SendNow(testdiag::Set({testdiag::Record(0, testdiag::StatusBlock(2, 3, 20, 0x0B)),
+                               testdiag::Record(0x4000, std::vector<std::uint8_t>(16, 0x0B))}));
+    Block(0x0C, 0x07);
+    sim.SetStreamExtraRecords({{0x4000, 0, std::vector<std::uint8_t>(16, 0x0C)}});
+    sim.SetDiagnosisStream(true);
+    ASSERT_TRUE(shown.WaitForSets(
+        [&](const auto& sets) { return !sets.empty() && sets.back().status[20] == 0x0C && sets.back().fifth[0] == 0x0C; },
+        10s));
+    // Each set shown is one the monitor sent whole: its status block and fifth buffer agree.
+    const auto sets = shown.Sets();
+    for (std::size_t i = from; i < sets.size(); ++i) {
+        const std::pair<int, int> set{sets[i].status[20], sets[i].fifth[0]};
+        EXPECT_TRUE(set == std::make_pair(0x0A, 0) || set == std::make_pair(0x0B, 0x0B) || set == std::make_pair(0x0C, 0x0C))
+            << "set " << i << " shows status " << set.first << " beside fifth buffer " << set.second;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectLink, SimDiagnosisDirect, testing::Values(LinkKind::Direct), testlink::LinkKindName);
 
 }  // namespace

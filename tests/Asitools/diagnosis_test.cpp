@@ -1,6 +1,7 @@
 // The diagnosis stream reader: decoding a record set into the five buffers, and the reader
 // thread on a link the test feeds line by line.
 #include "Asitools.h"
+#include "DiagnoseThread.h"
 #include "DiagnosisStream.h"
 
 #include <gtest/gtest.h>
@@ -181,15 +182,18 @@ protected:
         return tools.StartDiagnosis(b.status.data(), b.image.data(), b.third.data(), b.fourth.data(),
                                     b.fifth.data());
     }
-    // Waits until the copy the display takes shows `value` at status byte `at`.
-    bool Shows(std::size_t at, std::uint8_t value)
+    // Waits until a set that ended well shows `value` at status byte 20, then takes the copy
+    // the display takes. The set's result is stored by then.
+    bool Shows(std::uint8_t value)
     {
-        return WaitUntil(
-            [&] {
-                tools.CopyDiagnosisBuffers();
-                return b.status[at] == value;
+        const bool shown = host.WaitForSets(
+            [&](const auto& sets) {
+                return std::any_of(sets.begin(), sets.end(),
+                                   [&](const SetEnd& e) { return e.result == LinkOk && e.status[20] == value; });
             },
             3s);
+        tools.CopyDiagnosisBuffers();
+        return shown;
     }
 
     MonitorStatus status;
@@ -206,7 +210,7 @@ TEST_F(Reader, SkipsTheFirstSetAndShowsOnlyCompleteGoodSets)
     EXPECT_TRUE(tools.DiagnosisRunning());
     EXPECT_TRUE(tools.WorkerBusy());
     link_->Feed(Set({Record(0, StatusBlock(2, 3, 20, 0x0A)), Record(0x4000, {5})}));
-    ASSERT_TRUE(Shows(20, 0x0A));
+    ASSERT_TRUE(Shows(0x0A));
     EXPECT_EQ(b.fifth[0], 5);
     EXPECT_EQ(status.diagnosisResult, LinkOk);
     EXPECT_EQ(status.diagnosisState, StateProtective);
@@ -229,7 +233,7 @@ TEST_F(Reader, SkipsTheFirstSetAndShowsOnlyCompleteGoodSets)
     EXPECT_EQ(b.fifth[0], 5);
 
     link_->Feed(Set({Record(0, StatusBlock(2, 3, 20, 0x0D))}));
-    ASSERT_TRUE(Shows(20, 0x0D));
+    ASSERT_TRUE(Shows(0x0D));
     EXPECT_EQ(status.diagnosisResult, LinkOk);
     // Every line went to panel 2 without its line end, and the panel is blanked between sets.
     EXPECT_EQ(host.Panel(2), " ");
@@ -237,17 +241,66 @@ TEST_F(Reader, SkipsTheFirstSetAndShowsOnlyCompleteGoodSets)
     EXPECT_NE(std::find(texts.begin(), texts.end(), std::make_pair(2, std::string(":00000001FF"))), texts.end());
 }
 
+TEST_F(Reader, AfterATimeOutOnlyASetReadFromItsStartIsHandedOver)
+{
+    const struct {
+        const char* name;
+        bool adapter;
+        const char* statusAnswer;  // "" takes the query's answer from the stream
+        std::vector<std::pair<int, int>> shownAfter;  // status byte 20 and fifth byte 0 of each set shown
+    } cases[] = {
+        // The monitor does not answer while it streams: the query takes the next set's first line.
+        {"direct link", false, "", {{0x0D, 3}}},
+        // The adapter starts its stream over with a whole set once the query reopened the link.
+        {"adapter", true, "!U\r\n", {{0x0C, 2}, {0x0D, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tools.StopDiagnosis();
+        auto link = std::make_unique<StreamLink>(kLineTimeoutMs);
+        link_ = link.get();
+        ASSERT_TRUE(tools.SetLink(std::move(link)));
+        tools.SetAdapter(c.adapter);
+        link_->StatusAnswer(c.statusAnswer);
+        link_->Feed(kEndRecord);
+        ASSERT_EQ(Start(), LinkOk);
+        link_->Feed(Set({Record(0, StatusBlock(2, 3, 20, 0x0A)), Record(0x4000, {1})}));
+        ASSERT_TRUE(host.WaitForSets([](const auto& sets) { return !sets.empty() && sets.back().status[20] == 0x0A; }, 3s));
+        const std::size_t before = host.Sets().size();
+        const int queries = link_->StatusQueries();
+
+        // The next set is cut in its second record, and the line falls silent.
+        const std::string cut = Record(0x4000, {9});
+        link_->Feed(Record(0, StatusBlock(2, 3, 20, 0x0B)) + cut.substr(0, cut.size() / 2));
+        ASSERT_TRUE(link_->WaitForStatusQueries(queries + 1, 3s));
+        link_->Feed(Set({Record(0, StatusBlock(2, 3, 20, 0x0C)), Record(0x4000, {2})}) +
+                    Set({Record(0, StatusBlock(2, 3, 20, 0x0D)), Record(0x4000, {3})}));
+        ASSERT_TRUE(host.WaitForSets([](const auto& sets) { return sets.back().status[20] == 0x0D; }, 3s));
+
+        const auto sets = host.Sets();
+        std::vector<std::pair<int, int>> shown;
+        for (std::size_t i = before; i < sets.size(); ++i)
+            if (sets[i].result == LinkOk)
+                shown.emplace_back(sets[i].status[20], sets[i].fifth[0]);
+        EXPECT_EQ(shown, c.shownAfter);
+        EXPECT_EQ(sets[before].result, LinkNoReply);
+    }
+}
+
 TEST_F(Reader, SilenceQueriesTheStatusOncePerSetAndBeepsAtMostEvery500Ms)
 {
-    ASSERT_EQ(Start(), LinkOk);
     link_->StatusAnswer("!U\r\n");  // still in protective operation, only the stream is silent
-    // 1.2 s of silence: one time-out for the skipped first set, then one per set.
-    std::this_thread::sleep_for(1200ms);
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(Start(), LinkOk);
+    // Silence: one time-out for the skipped first set, then one per set, each followed by
+    // one query. Eight queries span seven time-outs, more than two beep intervals.
+    ASSERT_TRUE(link_->WaitForStatusQueries(8, 10s));
+    const int beeps = host.Beeps();
     const int queries = link_->StatusQueries();
-    EXPECT_GE(queries, 1200 / kLineTimeoutMs - 3);
-    EXPECT_LE(queries, 1200 / kLineTimeoutMs + 1);
-    EXPECT_GE(host.Beeps(), 2);
-    EXPECT_LE(host.Beeps(), 3);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LE(queries, static_cast<int>(ms / kLineTimeoutMs)) << "a query without a whole time-out before it";
+    EXPECT_GE(beeps, 2);
+    EXPECT_LE(beeps, 1 + static_cast<int>(ms / DiagnoseThread::kBeepIntervalMs));
     EXPECT_EQ(status.diagnosisResult, LinkNoReply);
     EXPECT_EQ(status.diagnosisState, StateProtective);
     // After each query the link's stream is switched on again.
@@ -259,7 +312,9 @@ TEST_F(Reader, SilenceQueriesTheStatusOncePerSetAndBeepsAtMostEvery500Ms)
     ASSERT_TRUE(WaitUntil([&] { return status.diagnosisState == StateConfiguration; }, 2s));
     const int queries2 = link_->StatusQueries();
     link_->Feed(Set({Record(0, StatusBlock(2, 3, 20, 0x0A))}));
+    // Not a wait for an event but a window in which a reader still reading would show it.
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * kLineTimeoutMs));
+    EXPECT_EQ(link_->Pending(), 2u) << "a line of the set was read";
     EXPECT_EQ(link_->StatusQueries(), queries2);
     EXPECT_EQ(status.diagnosisResult, LinkNoReply);
     EXPECT_TRUE(tools.DiagnosisRunning());
@@ -273,7 +328,7 @@ TEST_F(Reader, StopDuringAHalfLineEndsWithinTheLineTimeOut)
     ASSERT_EQ(Start(), LinkOk);
     const std::string record = Record(0, StatusBlock(2, 3, 20, 0x0A));
     link_->Feed(record.substr(0, 40));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(link_->WaitForWaitingReader(3s));
     const auto t0 = std::chrono::steady_clock::now();
     tools.StopDiagnosis();
     const auto took = std::chrono::steady_clock::now() - t0;
@@ -295,7 +350,7 @@ TEST_F(Reader, StopWhileTheFirstSetNeverEnds)
             std::this_thread::sleep_for(1ms);
         }
     });
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(link_->WaitForLinesRead(20, 3s));
     const auto t0 = std::chrono::steady_clock::now();
     tools.StopDiagnosis();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(kLineTimeoutMs + 100));

@@ -91,7 +91,7 @@ TEST_F(DirectLink, OpenAndClose)
 
     // Opening an open link changes nothing, not even the received bytes.
     pty->Write("kept\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pty->WaitReceivable(5, 2000));
     EXPECT_EQ(link.Open(), 0);
     EXPECT_EQ(Receive(), "kept\n");
 
@@ -124,7 +124,7 @@ TEST_F(DirectLink, SendDropsEarlierInputAndSendsTheText)
 {
     ASSERT_EQ(link.Open(), 0);
     pty->Write("stale answer\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pty->WaitReceivable(14, 2000));
     ASSERT_EQ(link.Send("!M\r\n"), 0);
     EXPECT_EQ(pty->ReadUntil('\n', 2000), "!M\r\n");
     pty->Write("!C answer\r\n");

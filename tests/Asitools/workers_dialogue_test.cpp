@@ -36,12 +36,6 @@ std::size_t CountLines(const std::string& text)
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// Text-dialect faults that the adapter's link never lets through: it forms these lines
-// itself from memory reads and writes.
-#define SKIP_ON_ADAPTER()                                      \
-    if (Adapter())                                             \
-    GTEST_SKIP() << "the adapter's link forms these lines itself"
-
 class Dialogues : public MonitorOnLink {
 protected:
     void SetUp() override
@@ -63,6 +57,10 @@ protected:
         return CASITools::EncodeHexRecords(image.data(), image.size(), RecordLength());
     }
 };
+
+// Text-dialect faults that the adapter's link never lets through: it forms these lines
+// itself from memory reads and writes.
+class DirectDialogues : public Dialogues {};
 
 // ------------------------------------------------------------------ read
 
@@ -135,9 +133,8 @@ TEST_P(Dialogues, ReadFailsOnTheSameRecordBadTwice)
     EXPECT_EQ(Finish(tools.StartRead(false)), Adapter() ? LinkNoReply : LinkProtocolError);
 }
 
-TEST_P(Dialogues, ReadThatEndsWhileARecordIsOwedFails)
+TEST_P(DirectDialogues, ReadThatEndsWhileARecordIsOwedFails)
 {
-    SKIP_ON_ADAPTER();
     // The monitor answers the NAK with "!X": the bad record never came good.
     sim::FaultSettings f;
     f.bad_checksum_record = 2;
@@ -146,9 +143,8 @@ TEST_P(Dialogues, ReadThatEndsWhileARecordIsOwedFails)
     EXPECT_EQ(Finish(tools.StartRead(false)), LinkProtocolError);
 }
 
-TEST_P(Dialogues, ReadWithEndDirectlyAfterTheFirstAck)
+TEST_P(DirectDialogues, ReadWithEndDirectlyAfterTheFirstAck)
 {
-    SKIP_ON_ADAPTER();
     sim.Script("\x06", {"!X"});
     EXPECT_EQ(Finish(tools.StartRead(false)), LinkOk);
     EXPECT_EQ(CountLines(tools.WorkerText()), 1u);
@@ -174,9 +170,8 @@ TEST_P(Dialogues, ReadWhenTheMonitorFallsSilentHalfWay)
     }
 }
 
-TEST_P(Dialogues, ReadGetsAnUnexpectedLine)
+TEST_P(DirectDialogues, ReadGetsAnUnexpectedLine)
 {
-    SKIP_ON_ADAPTER();
     struct Case {
         const char* answer;
         int result;
@@ -208,9 +203,8 @@ TEST_P(Dialogues, ReadThatIsAbortedStopsAtTheNextStep)
     EXPECT_LT(status.progress, 50);
 }
 
-TEST_P(Dialogues, AbortAfterAFailureStillReportsTheAbort)
+TEST_P(DirectDialogues, AbortAfterAFailureStillReportsTheAbort)
 {
-    SKIP_ON_ADAPTER();
     sim::FaultSettings f;
     f.silence_after_lines = 3;
     sim.SetFaults(f);
@@ -281,9 +275,8 @@ TEST_P(Dialogues, WriteEndsWhenARecordIsRefusedTwice)
     EXPECT_EQ(Count(sim.ReceivedLines(), "!O\r\n"), 0u);
 }
 
-TEST_P(Dialogues, WriteAnswersToThePasswordLine)
+TEST_P(DirectDialogues, WriteAnswersToThePasswordLine)
 {
-    SKIP_ON_ADAPTER();  // the adapter's link accepts the password itself
     struct Case {
         const char* name;
         std::vector<std::string> answer;
@@ -323,17 +316,15 @@ TEST_P(Dialogues, WriteWhenTheMonitorFallsSilentHalfWay)
     EXPECT_EQ(sim.CommitCount(), 0);
 }
 
-TEST_P(Dialogues, WriteGetsAnUnexpectedAnswer)
+TEST_P(DirectDialogues, WriteGetsAnUnexpectedAnswer)
 {
-    SKIP_ON_ADAPTER();
     sim.Script(":", {"!U"});
     EXPECT_EQ(Finish(tools.StartWrite(Records(Pattern(4)), kPassword)), LinkProtocolError);
     EXPECT_EQ(sim.CommitCount(), 0);
 }
 
-TEST_P(Dialogues, CommitAnsweredWithoutEnd)
+TEST_P(DirectDialogues, CommitAnsweredWithoutEnd)
 {
-    SKIP_ON_ADAPTER();
     sim.Script("!O", {"!N"});
     EXPECT_EQ(Finish(tools.StartWrite(Records(Pattern(4)), kPassword)), LinkProtocolError);
 }
@@ -390,9 +381,8 @@ TEST_P(Dialogues, ListingProgressStartsAgainWhenFull)
     EXPECT_NEAR(status.progress, 45, 1e-9);  // 21 lines made it 105 and back to 0
 }
 
-TEST_P(Dialogues, ListingWithoutItsStartMark)
+TEST_P(DirectDialogues, ListingWithoutItsStartMark)
 {
-    SKIP_ON_ADAPTER();  // the adapter's link makes the start mark itself
     sim.Script("!L", {"NO PROTOCOL", "\x03"});
     EXPECT_EQ(Finish(tools.StartProtocol()), LinkProtocolError);
     EXPECT_EQ(tools.WorkerText(), "");
@@ -430,9 +420,8 @@ TEST_P(Dialogues, StopWaitsThroughOtherLinesForTheAnswer)
     EXPECT_TRUE(NowhereKept(tools, status, host, kPassword));
 }
 
-TEST_P(Dialogues, StopGoesOutOneCharacterAtATime)
+TEST_P(DirectDialogues, StopGoesOutOneCharacterAtATime)
 {
-    SKIP_ON_ADAPTER();  // the adapter takes the command in one frame
     sim.SetState(sim::MonitorState::Protective);
     EXPECT_EQ(Finish(tools.StartStop(kPassword)), LinkOk);
     const std::string line = std::string("!S") + kPassword + "\r\n";
@@ -473,9 +462,8 @@ TEST_P(Dialogues, StopAnswers)
     }
 }
 
-TEST_P(Dialogues, StopThatIsAbortedWhileWaiting)
+TEST_P(DirectDialogues, StopThatIsAbortedWhileWaiting)
 {
-    SKIP_ON_ADAPTER();
     sim.SetState(sim::MonitorState::Protective);
     // Lines that are no answer keep coming until the user gives up.
     std::vector<std::string> lines(2000, "STILL RUNNING");
@@ -530,9 +518,8 @@ TEST_P(Dialogues, TeachWithTheWrongPassword)
     EXPECT_EQ(status.ErrorText(), "");
 }
 
-TEST_P(Dialogues, TeachRecordFaults)
+TEST_P(DirectDialogues, TeachRecordFaults)
 {
-    SKIP_ON_ADAPTER();
     struct Case {
         const char* name;
         int badTimes;
@@ -773,5 +760,6 @@ TEST_P(Dialogues, DestroyingTheToolsEndsARunningWorker)
 
 INSTANTIATE_TEST_SUITE_P(LinkKinds, Dialogues, ::testing::Values(LinkKind::Direct, LinkKind::Adapter),
                          testlink::LinkKindName);
+INSTANTIATE_TEST_SUITE_P(DirectLink, DirectDialogues, ::testing::Values(LinkKind::Direct), testlink::LinkKindName);
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST_F(DeviceDlgTest, ConfirmedBusInformationSurvivesACancelledDialog)
 
 TEST_F(DeviceDlgTest, CancelledBusInformationEndsTheEdit)
 {
-    messageAnswer = mrYes;  // the bus dialog is not there yet: it answers as cancelled
+    messageAnswer = mrYes;  // the bus dialog has no hook here: it answers as cancelled
     dlg.missingLoads = 5;
     const ConfigurationImage before = model.Image();
     OTreeNodeData node = Existing(1);

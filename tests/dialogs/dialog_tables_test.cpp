@@ -66,7 +66,7 @@ TEST(DialogTablesTest, OnlyBuiltDialogsAreHandedOut)
     EXPECT_EQ(base, DeviceDlg);
     for (int type : {79, 82, 85, 99})
         EXPECT_EQ(DeviceDialogForType(type), base) << type;
-    // Dialogs that are not built yet, and types without any.
+    // Types whose dialog is not registered here, and types without any.
     for (int type : {1, 20, 43, 62, 100, 130, 200, 0, 7})
         EXPECT_EQ(DeviceDialogForType(type), nullptr) << type;
 

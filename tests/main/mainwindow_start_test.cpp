@@ -566,7 +566,7 @@ TEST_F(MainWindowTest, PostedMessagesRunAfterThePosterReturned)
     EXPECT_FALSE(close.isAccepted());
 }
 
-TEST_F(MainWindowTest, MenuItemsOfLaterCommandsExistDisabled)
+TEST_F(MainWindowTest, MenuItemsStartDisabledUntilTheirStateAllowsThem)
 {
     THauptFenster* w = Start();
     w->show();

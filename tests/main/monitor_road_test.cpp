@@ -265,10 +265,11 @@ TEST_P(MonitorRoad, CancelledTransferLeavesModelAndMonitorAsTheyWere)
     }
 }
 
-TEST_P(MonitorRoad, RefusedPasswordIsAskedForAgain)
+// The adapter's link answers the password itself: a refusal comes only on the direct link.
+class MonitorRoadDirect : public MonitorRoad {};
+
+TEST_P(MonitorRoadDirect, RefusedPasswordIsAskedForAgain)
 {
-    if (Adapter())
-        GTEST_SKIP() << "the adapter's link answers the password itself";
     Model().Image() = ImageBuilder().Devices(2).Build();
     ASSERT_EQ(Model().QueryStatus(0), 0);
     User user(QStringLiteral("refused"));
@@ -337,5 +338,6 @@ TEST_P(MonitorRoad, MonitorErrorLinesAreShownWithTheTextOfTheirClass)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, MonitorRoad, testing::Values(LinkKind::Direct, LinkKind::Adapter), KindName);
+INSTANTIATE_TEST_SUITE_P(DirectLink, MonitorRoadDirect, testing::Values(LinkKind::Direct), KindName);
 
 }  // namespace

@@ -329,8 +329,7 @@ TEST(TextPrintout, PdfFileReadsBackAsTheConfiguration)
         print.PrintConfigurationText(model);
     }
     ASSERT_TRUE(std::filesystem::file_size(pdf.toStdString()) > 0);
-    if (Tool("pdftotext").isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed; the PDF is not read back";
+    ASSERT_FALSE(Tool("pdftotext").isEmpty()) << "pdftotext (poppler-utils, which scripts/deps.sh installs) is missing";
     QProcess text;
     text.start(Tool("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));

@@ -2,6 +2,8 @@
 // by class id through a toy server library, events with a by-reference answer, unloading,
 // paint-target tokens and picture objects.
 #include <dlfcn.h>
+#include <fstream>
+#include <iterator>
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Com.h"
+#include "Registry.h"
 
 using namespace vistel::com;
 
@@ -74,6 +77,19 @@ TEST(ComClasses, ValuesSurviveTheFileAndTreesGoAsAWhole)
     EXPECT_EQ(classes::GetValue("CLSID\\{B}").value_or(""), "other");
     EXPECT_EQ(ClassIdFrom("{X}").value_or(""), "{X}");
     EXPECT_FALSE(ClassIdFrom("No.Such.1").has_value());
+}
+
+TEST(ComClasses, WritingAValueKeepsTheOtherValuesWithTheirTypes)
+{
+    QTemporaryDir dir;
+    qputenv("VISTEL_REGISTRY_DIR", dir.path().toUtf8());
+    const std::string file = vistel::registry::HiveFile(vistel::registry::Hive::ClassesRoot);
+    std::ofstream(file) << "[HKEY_CLASSES_ROOT\\Other]\n\"Bin\"=hex:01,02\n\"Flags\"=dword:00000010\n";
+    ASSERT_EQ(classes::SetValue("CLSID\\{A}", "", "x"), S_OK);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"Bin\"=hex:01,02\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Flags\"=dword:00000010\n"), std::string::npos) << text;
 }
 
 TEST(ComServer, CreateInvokeFireUnregisterAndUnload)

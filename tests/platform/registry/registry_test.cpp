@@ -103,6 +103,40 @@ TEST(RegistryTest, KeysWithoutAPathBelowTheHive)
     EXPECT_EQ(keys[0].values[0].text, "z");
 }
 
+TEST(RegistryTest, AHiveWrittenBackReadsAsItWasValueForValue)
+{
+    const std::string text =
+        "[HKEY_CLASSES_ROOT\\CLSID\\{A}]\n"
+        "@=\"Nodara\"\n"
+        "\"Quoted\"=\"a \\\"b\\\" c:\\\\lib\"\n"
+        "\"Count\"=dword:0000002a\n"
+        "\"Bin\"=hex:01,02\n"
+        "\"Long\"=hex:01,02,\\\n  03,04\n"
+        "\"Expand\"=hex(2):25,00,41,00,00,00\n"
+        "\"Multi\"=hex(7):61,00,00,00,00,00\n"
+        "\"Empty\"=\"\"\n"
+        "[HKEY_CLASSES_ROOT\\CLSID\\{A}\\InprocServer32]\n"
+        "@=\"/opt/x/lib.so\"\n";
+    const auto keys = ParseHive(text, Hive::ClassesRoot);
+    const auto again = ParseHive(FormatHive(keys, Hive::ClassesRoot), Hive::ClassesRoot);
+    ASSERT_EQ(again.size(), keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        SCOPED_TRACE(keys[k].path);
+        EXPECT_EQ(again[k].path, keys[k].path);
+        ASSERT_EQ(again[k].values.size(), keys[k].values.size());
+        for (std::size_t i = 0; i < keys[k].values.size(); ++i) {
+            const Value& was = keys[k].values[i];
+            const Value& now = again[k].values[i];
+            SCOPED_TRACE(was.name);
+            EXPECT_EQ(now.name, was.name);
+            EXPECT_EQ(now.kind, was.kind);
+            EXPECT_EQ(now.text, was.text);
+            EXPECT_EQ(now.dword, was.dword);
+        }
+    }
+    EXPECT_NE(FormatHive(keys, Hive::ClassesRoot).find("\"Bin\"=hex:01,02\n"), std::string::npos);
+}
+
 TEST(RegistryTest, OpensKeysOfTheHiveFileReadOnly)
 {
     TempFolder dir;
