@@ -6,14 +6,14 @@ vistel_build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  fonts-dejavu-core poppler-utils
+  fonts-dejavu-core
   clang libclang-rt-14-dev
-  lintian
 )
 
-# Programs the tests call: pdftotext and pdftoppm read the printout's PDF back.
+# Programs the tests call: pdftotext and pdftoppm read printed PDFs back; lintian checks
+# the Debian package.
 vistel_test_packages=(
-  poppler-utils
+  poppler-utils lintian
 )
 
 vistel_missing_packages() {
