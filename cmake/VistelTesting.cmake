@@ -4,7 +4,8 @@ include(GoogleTest)
 
 # vistel_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest executable; each test case becomes its own ctest entry.
-# Label "core" marks tests that run in the sanitizer build too.
+# Label "core" marks tests that run in the sanitizer build too; label "control" the diagram
+# control's tests, which run again in a sanitizer build of the control alone.
 # Test discovery cannot carry list-valued properties, so there is a single label
 # per test and tests that need more environment set it themselves.
 function(vistel_add_test name)
