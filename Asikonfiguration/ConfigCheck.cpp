@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "AddressRule.h"
 #include "ConfigCheckRules.h"
 
 namespace {
@@ -397,39 +398,14 @@ void ConfigCheck::AddressField(int byte)
 void ConfigCheck::Address(AsiAddressWord word)
 {
     const int address = word.Address();
-    if (address == 0) {
+    if (address != 0 && (word.Kind() == AsiAddressWord::kASlave || word.Kind() == AsiAddressWord::kBSlave))
+        Layout2();
+    if (!IsAddressWordAccepted(m_image, word))
         Report(check::kBadStandardAddress);
+    if (address == 0)
         return;
-    }
     const std::size_t table = word.OnCircuit2() ? image::kSlaveTable2 : image::kSlaveTable1;
     const int code = m_image[table + static_cast<std::size_t>(address)];
-    bool bad = !IsOneOf(code, {kSlaveStandard, kSlaveSafe, kSlaveOutputActuator, kSlaveA, kSlaveB, kSlaveAB,
-                               kSlaveOutputInputSlave});
-    switch (word.Kind()) {
-    case AsiAddressWord::kASlave:
-        bad = bad || !IsOneOf(code, {kSlaveA, kSlaveAB});
-        Layout2();
-        break;
-    case AsiAddressWord::kBSlave:
-        bad = bad || !IsOneOf(code, {kSlaveB, kSlaveAB});
-        Layout2();
-        break;
-    case AsiAddressWord::kSingle:
-        bad = bad || !IsOneOf(code, {kSlaveStandard, kSlaveSafe, kSlaveOutputActuator, kSlaveOutputInputSlave});
-        break;
-    default:
-        bad = true;
-        break;
-    }
-    // A and B slaves have no output bit 3.
-    if (word.IsOutputBit() && word.BitNumber() == 3 && word.Kind() != AsiAddressWord::kSingle)
-        bad = true;
-    if (!word.IsOutputBit() && IsOneOf(code, {kSlaveSafe, kSlaveOutputActuator, kSlaveOutputInputSlave}))
-        bad = true;
-    if (word.OnCircuit2() && code != kSlaveOutputActuator && code != kSlaveOutputInputSlave)
-        bad = true;
-    if (bad)
-        Report(check::kBadStandardAddress);
     if (IsOneOf(code, {kSlaveStandard, kSlaveA, kSlaveB, kSlaveAB}))
         m_model.m_seenCircuit1[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(code);
 }

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "AddressRule.h"
 #include "AddressSelection.h"
 #include "Controls.h"
 #include "DialogHost.h"
@@ -290,7 +291,35 @@ void AddressGroup::Load(const AsiAddressWord& word)
         CB_INVERT->setChecked(word.IsInverted());
     SlaveTypeChanged(includeSafe_);
     ShowBitAddress(word);
+    PreselectAccepted(word);
     loading_ = false;
+}
+
+void AddressGroup::PreselectAccepted(const AsiAddressWord& loaded)
+{
+    auto accepted = [this, &loaded] {
+        AsiAddressWord word = loaded;
+        Store(word);
+        return Rules().IsPreselectable(word);
+    };
+    if (accepted())
+        return;
+    const int first = COB_STD_ADRESSE->currentIndex();
+    auto select = [this, &loaded](int index) {
+        {
+            const QSignalBlocker bracket(COB_STD_ADRESSE);
+            COB_STD_ADRESSE->setCurrentIndex(index);
+        }
+        RefreshBitList();
+        ShowBitAddress(loaded);
+    };
+    // The lists keep their order; only the starting point moves.
+    for (int i = 0; i < COB_STD_ADRESSE->count(); ++i) {
+        select(i);
+        if (accepted())
+            return;
+    }
+    select(first);
 }
 
 void AddressGroup::Store(AsiAddressWord& word) const
@@ -344,6 +373,18 @@ int ConfigurationAddressRules::SlaveTypeMask(int address, bool circuit2) const
         return AddressRules::SlaveTypeMask(address, circuit2);
     return addr::SlaveTypeMaskFor(*model_, addr::ContextOf(model_, record_, name_, isNew_, wordOffset_), address,
                                   circuit2);
+}
+
+bool ConfigurationAddressRules::IsPreselectable(const AsiAddressWord& word) const
+{
+    if (model_ == nullptr || !isNew_)
+        return true;
+    // The check sees the slave as the placed block marks it.
+    ConfigurationImage placed = model_->Image();
+    auto* table = reinterpret_cast<SlaveTable*>(placed.data() +
+                                                (word.OnCircuit2() ? image::kSlaveTable2 : image::kSlaveTable1));
+    OASiKonfiguration::MarkSlaveUsage(table, word, kSlaveStandard);
+    return IsAddressWordAccepted(placed, word);
 }
 
 AddressRules::BitTrim ConfigurationAddressRules::TrimBits(int kind, int address, bool circuit2) const

@@ -43,6 +43,9 @@ public:
         bool dropLast = false;  // "Out-3" is left out
     };
     virtual BitTrim TrimBits(int kind, int address, bool circuit2) const;
+    // Whether the group may start on the word: a new block starts on what the configuration
+    // check accepts; any other word is kept as it is.
+    virtual bool IsPreselectable(const AsiAddressWord&) const { return true; }
 };
 
 struct AddressGroupNames {
@@ -119,7 +122,8 @@ public:
     void SlaveTypeChanged(bool includeSafe);
 
     // --- The group as the dialogs use it -------------------------------------------------
-    // Fills the lists from the word and runs the slave-type handler once.
+    // Fills the lists from the word and runs the slave-type handler once. When the rules
+    // refuse to start on the selection, the first address they accept is selected instead.
     void Load(const AsiAddressWord& word);
     // Kind bits from the buttons, bit, address and, with an invert box, bit 3 of byte 1.
     void Store(AsiAddressWord& word) const;
@@ -127,6 +131,8 @@ public:
     void StoreSlaveAddress(AsiAddressWord& word) const;
 
 private:
+    void PreselectAccepted(const AsiAddressWord& loaded);
+
     std::shared_ptr<const AddressRules> rules_;
     const OASiKonfiguration* configuration_ = nullptr;
     bool includeSafe_ = false;
@@ -144,6 +150,7 @@ public:
     QStringList AddressItems(const ListRequest& request) const override;
     int SlaveTypeMask(int address, bool circuit2) const override;
     BitTrim TrimBits(int kind, int address, bool circuit2) const override;
+    bool IsPreselectable(const AsiAddressWord& word) const override;
 
 private:
     OASiKonfiguration* model_;

@@ -731,10 +731,13 @@ void TBMDLG::TS_BUSShow()
 {
     // Each box says its address and its column, in the language of the column heads.
     const QString format = DialogText(TextKey("BUS_ADDRESS_BOX"));
+    const QString hint = DialogText(TextKey("BUS_ADDRESS_HINT"));
     for (int a = 1; a <= 31; ++a)
-        for (auto [box, head] : {std::pair{Grid[a].safe, LB_NOTUSED_SC}, std::pair{Grid[a].standard, LB_NOTUSED_NTC}})
+        for (auto [box, head] : {std::pair{Grid[a].safe, LB_NOTUSED_SC}, std::pair{Grid[a].standard, LB_NOTUSED_NTC}}) {
             box->setAccessibleName(QString(format).replace(QStringLiteral("%1"), QString::number(a))
                                        .replace(QStringLiteral("%2"), head->text()));
+            box->setAccessibleDescription(QString(hint).replace(QStringLiteral("%1"), QString::number(a)));
+        }
     guard_ = true;
     for (int a = 1; a <= 31; ++a) {
         const bmdlg::GridRow row = bmdlg::RowOf(Copy, a);

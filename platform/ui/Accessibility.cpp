@@ -6,8 +6,10 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -114,10 +116,53 @@ public:
     }
 };
 
-QAccessibleInterface* ComboFactory(const QString& className, QObject* object)
+// A check box or radio button whose toggle action is a click, as with the mouse: the click
+// handlers run, and a checked radio button stays checked.
+class ClickedBox : public QAccessibleWidget {
+public:
+    ClickedBox(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
+
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && Button()->accessibleName().isEmpty()) return Plain(Button()->text());
+        if (t == QAccessible::Accelerator) return QKeySequence::mnemonic(Button()->text()).toString();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        st.checkable = true;
+        st.checked = Button()->isChecked();
+        if (auto* box = qobject_cast<QCheckBox*>(Button()); box && box->checkState() == Qt::PartiallyChecked)
+            st.checkStateMixed = true;
+        st.pressed = Button()->isDown();
+        return st;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (Button()->isEnabled()) names << toggleAction();
+        return names << QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == toggleAction() || action == pressAction()) {
+            if (Button()->isEnabled()) Button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* ControlFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("QComboBox") && object && object->isWidgetType())
-        return new NamedComboBox(static_cast<QComboBox*>(object));
+    if (!object || !object->isWidgetType()) return nullptr;
+    if (className == QLatin1String("QComboBox")) return new NamedComboBox(static_cast<QComboBox*>(object));
+    if (className == QLatin1String("QCheckBox"))
+        return new ClickedBox(static_cast<QAbstractButton*>(object), QAccessible::CheckBox);
+    if (className == QLatin1String("QRadioButton"))
+        return new ClickedBox(static_cast<QAbstractButton*>(object), QAccessible::RadioButton);
     return nullptr;
 }
 
@@ -146,7 +191,7 @@ void InstallAccessibleNames()
     static bool installed = false;
     if (installed) return;
     installed = true;
-    QAccessible::installFactory(ComboFactory);
+    QAccessible::installFactory(ControlFactory);
 }
 
 }  // namespace vistel::ui

@@ -12,7 +12,8 @@ namespace vistel::ui {
 void NameControls(QWidget* window);
 
 // Makes combo boxes answer with their name rather than their current value (the value
-// stays what they show). Once per application.
+// stays what they show), and the toggle action of check boxes and radio buttons a click, as
+// the mouse gives. Once per application.
 void InstallAccessibleNames();
 
 }  // namespace vistel::ui

@@ -94,12 +94,13 @@ TEST_F(AccessibilityTest, AddressBoxesSayTheirAddressAndTheirActionCountsAsAClic
     OASiKonfiguration& model = *w->Configuration;
     model.SetTitle("Linie 1");
     CreateBusInfoDialog(w);
-    QString name;
+    QString name, description;
     const int result = [&] {
         QTimer::singleShot(0, [&] {
             QCheckBox* box = BMDLG->Grid[7].safe;
             QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
             name = node->text(QAccessible::Name);
+            description = node->text(QAccessible::Description);
             if (QAccessibleActionInterface* actions = node->actionInterface())
                 actions->doAction(QAccessibleActionInterface::toggleAction());
             EXPECT_TRUE(box->isChecked());
@@ -110,6 +111,7 @@ TEST_F(AccessibilityTest, AddressBoxesSayTheirAddressAndTheirActionCountsAsAClic
         return BMDLG->Execute(&model, false, false);
     }();
     EXPECT_TRUE(name.contains(QStringLiteral("7"))) << name.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("7"))) << description.toStdString();
     EXPECT_EQ(result, vistel::ui::mrOk) << (messages_.empty() ? std::string() : messages_.back().text.toStdString());
     EXPECT_EQ(int(model.Image()[image::kSlaveTable1 + 7]), int(kSlaveSafePresent)) << "OK stores what was ticked";
     DestroyBusInfoDialog();
