@@ -1,6 +1,7 @@
 // The monitor and bus information dialog: the rules of the bus page over the dialog's copy,
 // the three ways it is opened, what OK writes and cancel keeps, the OK checks, and the bus
 // search against the simulated monitor.
+#include "PictureFolder.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -729,18 +730,17 @@ TEST_F(BusInfoDlgTest, TheAddressGridFitsItsPage)
             for (QLabel* head : {dlg.LB_NOTUSED_SC, dlg.LB_NOTUSED_NTC})
                 EXPECT_GE(head->x(), 0) << head->text().toStdString();
             if (const char* folder = std::getenv("VISTEL_BMDLG_SCREENSHOTS"))
-                dlg.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("bmdlg_grid_%1.png").arg(language)));
+                dlg.grab().save(QDir(folder).filePath(QStringLiteral("bmdlg_grid_%1.png").arg(language)));
         });
     }
 }
 
-// Pictures of the three pages and the second signal page, when a folder is named:
-// VISTEL_BMDLG_SCREENSHOTS=/tmp/pictures
+// Pictures of the three pages and the second signal page, kept where a folder is named:
+// VISTEL_SCREENSHOT_DIR=/tmp/pictures
 TEST_F(BusInfoDlgTest, Screenshots)
 {
-    const char* folder = std::getenv("VISTEL_BMDLG_SCREENSHOTS");
-    if (folder == nullptr)
-        GTEST_SKIP() << "no folder for the pictures";
+    const PictureFolder pictures;
+    const QString folder = pictures.Path();
     model.Image() = ImageBuilder()
                         .Device(0, kTypeForcedInput).RecordByte(0, 4, 5)
                         .Device(1, kTypeOutputStop0, 0, ossd::kTwo).RecordByte(1, 4, 3).RecordByte(1, 8, 31)
@@ -761,7 +761,7 @@ TEST_F(BusInfoDlgTest, Screenshots)
         auto save = [&](QWidget* page, const char* name) {
             dlg.PC_INFO->setCurrentWidget(page);
             QApplication::processEvents();
-            EXPECT_TRUE(dlg.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QLatin1String(name))));
+            EXPECT_TRUE(dlg.grab().save(QDir(folder).filePath(QLatin1String(name))));
         };
         save(dlg.TS_MONITOR, "bmdlg_monitor.png");
         save(dlg.TS_BUS, "bmdlg_bus.png");

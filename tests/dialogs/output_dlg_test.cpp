@@ -2,6 +2,7 @@
 // their defaults, the output-circuit list, the AS-i output and the activation modes of the
 // auxiliary signals, the 103/104 switch of stop category 1, the time entries under a German
 // locale, refusals that keep the dialog open and cancel putting every byte back.
+#include "PictureFolder.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -455,10 +456,8 @@ TEST_F(OutputDlgTest, TheFeedbackSlaveOfADoorLockIsOptional)
 // Pictures of the dialogs for a look by eye: VISTEL_SCREENSHOT_DIR=/tmp/shots
 TEST_F(OutputDlgTest, Screenshots)
 {
-    const QByteArray folder = qgetenv("VISTEL_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "VISTEL_SCREENSHOT_DIR not set";
-    QDir().mkpath(QString::fromLocal8Bit(folder));
+    const PictureFolder pictures;
+    const QByteArray folder = pictures.Local8Bit();
     // The program's texts from the language database, as the user reads them.
     dialog_shot::ProgramTexts texts(VISTEL_TEST_DATABASE);
     ASSERT_TRUE(texts.Loaded());

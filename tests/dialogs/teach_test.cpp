@@ -1,5 +1,6 @@
 // Code-table teaching: the evaluation of error lines and code tables into LED states, and
 // whole teach runs of the dialog against the simulated monitor on both link kinds.
+#include "PictureFolder.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -714,12 +715,14 @@ TEST_P(TeachRun, CommandThatCannotStartStopsTheRunInsteadOfWaiting)
 
 // A picture of the dialog in the middle of a run, in the program's texts:
 // VISTEL_SCREENSHOT_DIR=folder teach_tests --gtest_filter='*Screenshot*'
-TEST_P(TeachRun, ScreenshotMidRun)
+// Its error lines are the direct link's, so it runs on that link alone.
+class TeachRunDirect : public TeachRun {};
+
+TEST_P(TeachRunDirect, ScreenshotMidRun)
 {
-    const char* folder = std::getenv("VISTEL_SCREENSHOT_DIR");
-    if (!folder || Adapter())
-        GTEST_SKIP() << "VISTEL_SCREENSHOT_DIR not set";
-    QDir().mkpath(QString::fromLocal8Bit(folder));
+    const PictureFolder pictures;
+    const QByteArray named = pictures.Local8Bit();
+    const char* folder = named.constData();
     const auto database = vistel::db::Database::OpenReadOnly(VISTEL_TEST_DATABASE);
     ASSERT_TRUE(database);
     Translate translate(*database);
@@ -743,5 +746,7 @@ TEST_P(TeachRun, ScreenshotMidRun)
     EXPECT_EQ(dlg.RunTeach(&model), 2);
     EXPECT_TRUE(saved);
 }
+
+INSTANTIATE_TEST_SUITE_P(DirectLink, TeachRunDirect, testing::Values(LinkKind::Direct), KindName);
 
 }  // namespace

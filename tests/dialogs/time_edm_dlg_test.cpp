@@ -1,6 +1,7 @@
 // The time-element and EDM dialogs on the shipped catalogue: new blocks with their defaults,
 // the time entry in seconds and milliseconds under a German locale, refusals that keep the
 // dialog open, the 62/66 switch of operational switching and cancel putting every byte back.
+#include "PictureFolder.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -442,10 +443,8 @@ TEST(TimeOutputDialogsTest, EachDialogIsRegisteredForItsTypes)
 // Pictures of the dialogs for a look by eye: VISTEL_SCREENSHOT_DIR=/tmp/shots
 TEST_F(TimeEdmDlgTest, Screenshots)
 {
-    const QByteArray folder = qgetenv("VISTEL_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "VISTEL_SCREENSHOT_DIR not set";
-    QDir().mkpath(QString::fromLocal8Bit(folder));
+    const PictureFolder pictures;
+    const QByteArray folder = pictures.Local8Bit();
     // The program's texts from the language database, as the user reads them.
     dialog_shot::ProgramTexts texts(VISTEL_TEST_DATABASE);
     ASSERT_TRUE(texts.Loaded());

@@ -96,14 +96,12 @@ TEST_F(WindowTextsTest, WindowsInEnglishShowNoGermanText)
     DestroyBusInfoDialog();
 }
 
-// With VISTEL_SCREENSHOT_DIR set, pictures of the about box and of the refusal of a sync
-// time not above the stabilisation time, as the message box shows it.
+// Pictures of the about box and of the refusal of a sync time not above the stabilisation
+// time, as the message box shows it; kept where VISTEL_SCREENSHOT_DIR names a folder.
 class WindowPictures : public WindowTextsTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WindowPictures, AboutBoxAndSyncTimeMessage)
 {
-    if (qgetenv("VISTEL_SCREENSHOT_DIR").isEmpty())
-        GTEST_SKIP() << "no folder for the pictures";
     THauptFenster* w = ShowIn(GetParam());
     GermanWhileOpen(w, [w] { w->HelpAbout(); });
     vistel::ui::MessageBox box(w->Translator.Text(QStringLiteral("TEXT_003")) + QStringLiteral("!\n") +
