@@ -25,6 +25,7 @@ class QPrinter;
 class QStackedLayout;
 class TTesk;
 class TTeskEvents;
+class IWorkbench;
 class TWorkingWindowForm;
 struct AsiAddressWord;
 namespace vistel::com {
@@ -52,7 +53,8 @@ private:
 class TWorkingWindowForm : public QWidget, public IWorkingWindowTrees {
     Q_OBJECT
 public:
-    TWorkingWindowForm(QWidget* owner, std::uint16_t ossdMask, OASiKonfiguration* model);
+    // `workbench` outlives the window: the main window lets its windows go before itself.
+    TWorkingWindowForm(QWidget* owner, std::uint16_t ossdMask, OASiKonfiguration* model, IWorkbench& workbench);
     ~TWorkingWindowForm() override;
 
     // Drop modes.
@@ -106,6 +108,7 @@ public:
     std::vector<vistel::com::IDispatch*> BitmapStack;
 
     // --- Identity -----------------------------------------------------------------------
+    IWorkbench& Workbench() const { return workbench_; }
     std::uint16_t GetOssdMask() const { return OssdMask; }
     void SetOssdMask(std::uint16_t mask);
     bool IsDefaultWindow() const { return DefaultWindowFlag; }
@@ -249,7 +252,7 @@ public:
     void PopupPrintClick();
     // Prints the diagram with its header on a printer already chosen; false when nothing was.
     bool PrintDiagram(QPrinter& printer);
-    static QString FormatSlaveAddress(const AsiAddressWord* word);
+    QString FormatSlaveAddress(const AsiAddressWord* word) const;
     // The header lines of the printout: label and value per line.
     std::vector<std::pair<QString, QString>> PrintHeader() const;
 
@@ -269,7 +272,6 @@ private:
     // FormClose: true lets the window go; a user-block window only hides.
     bool FormClose();
     void FormDestroy();
-    void PostToMain(int type) const;
     bool DiagnosisRunning() const;
     void ShowDropMode(int mode);
     // The drop rules themselves, without showing or storing the mode.
@@ -289,6 +291,7 @@ private:
     void ShowTreeDiagnosis();
     std::int32_t UserValueOf(OTreeNodeData* payload);
 
+    IWorkbench& workbench_;
     QStackedLayout* views_ = nullptr;
     std::unique_ptr<TTesk> nodara_;
     std::unique_ptr<TTeskEvents> nodaraEvents_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "OASiKonfiguration.h"
-#include "THauptFenster.h"
+#include "Workbench.h"
 
 namespace {
 
@@ -109,8 +109,6 @@ int TWorkingWindowForm::ValidateTreeDrop(QTreeWidget* targetTree, QTreeWidget* s
 
 void TWorkingWindowForm::ShowDropMode(int mode)
 {
-    if (!HauptFenster || !HauptFenster->StatusPanels[0])
-        return;
     const char* key = nullptr;
     switch (mode) {
         case kInsert: key = "TEXT_055"; break;
@@ -119,7 +117,7 @@ void TWorkingWindowForm::ShowDropMode(int mode)
         case kReplace: key = "TEXT_058"; break;
         default: break;
     }
-    HauptFenster->StatusPanels[0]->setText(key ? HauptFenster->Translator.Text(QLatin1String(key)) : QString());
+    workbench_.ShowDragStatus(key ? workbench_.Text(QLatin1String(key)) : QString());
 }
 
 int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetItem* N, QTreeWidgetItem* D, bool ctrl,
@@ -320,7 +318,7 @@ int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetIt
     // 10. Within the circuits an existing block is moved unless it is copied on purpose.
     if (result == kInsert) {
         const bool stays = fromLibrary || (CircuitPair(S, T) && !shift) ||
-                           (HauptFenster && HauptFenster->FindUserBlockWindowOf(S)) || Level(D) > 1;
+                           workbench_.FindUserBlockWindowOf(S) || Level(D) > 1;
         if (!stays)
             result = kMove;
     }
@@ -332,7 +330,7 @@ int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetIt
 
 bool TWorkingWindowForm::CommitEdit(const std::function<bool()>& edit)
 {
-    if (!Configuration || !HauptFenster)
+    if (!Configuration)
         return false;
     // Whatever ran on the way (a move, an unlink, a dialog run without showing), an edit that
     // does not take place leaves nothing behind.
@@ -343,7 +341,7 @@ bool TWorkingWindowForm::CommitEdit(const std::function<bool()>& edit)
     };
     const auto image = std::make_unique<ConfigurationImage>(Configuration->Image());
     std::vector<Shown> shown;
-    for (TWorkingWindowForm* form : HauptFenster->WorkingWindowForms())
+    for (TWorkingWindowForm* form : workbench_.WorkingWindowForms())
         shown.push_back({form, form->SlotFlags, form->OssdMask});
     const bool accepted = edit();
     if (!accepted) {
@@ -356,7 +354,7 @@ bool TWorkingWindowForm::CommitEdit(const std::function<bool()>& edit)
                 s.form->SetOssdMask(s.mask);
         }
     }
-    HauptFenster->RefreshViews();
+    workbench_.RefreshViews();
     return accepted;
 }
 
@@ -369,7 +367,7 @@ bool TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidg
 bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetItem* N, QTreeWidgetItem* D, int p)
 {
     OASiKonfiguration* model = Configuration;
-    if (!model || !HauptFenster || !T || !S || !D)
+    if (!model || !T || !S || !D)
         return false;
     if (!N)
         N = IsUserBlockWindow() && GetSingleRoot() ? GetSingleRoot() : Root();
@@ -394,7 +392,7 @@ bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidge
         temporary = std::make_unique<OTreeNodeData>(&workRecord, &workName, false);
         Dd = temporary.get();
     };
-    const auto ownerOfSource = [&]() -> TWorkingWindowForm* { return HauptFenster->FindWindowOfTree(S); };
+    const auto ownerOfSource = [&]() -> TWorkingWindowForm* { return workbench_.FindWindowOfTree(S); };
     const auto slotOf = [&](const OTreeNodeData* x) { return x && x->Record ? model->GetSlot(x->Record) : -1; };
 
     // The common tail: the dialog, then the link or replacement the drop stands for; false
@@ -406,8 +404,8 @@ bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidge
         if (!confirmed) {
             const bool show = fromLibrary && Dd->Record && Dd->Record->Type() != 59;
             EditingDevice = true;
-            const int result = HauptFenster->EditDevice(S, Dd, show, slotOf(targetData), static_cast<std::uint8_t>(mode),
-                                                        targetData, parentData);
+            const int result = workbench_.EditDevice(S, Dd, show, slotOf(targetData), static_cast<std::uint8_t>(mode),
+                                                     targetData, parentData);
             EditingDevice = false;
             confirmed = result == 1;
         }
@@ -529,7 +527,7 @@ bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidge
                     value = model->GetDeviceIndex(Dd->Record);
                 }
                 if (Dd->Record && Dd->Record->Type() == 1 &&
-                    HauptFenster->EditDevice(S, Dd, true, position, kReplace, nullptr, nullptr) != 1)
+                    workbench_.EditDevice(S, Dd, true, position, kReplace, nullptr, nullptr) != 1)
                     return false;
                 const int parentIndex = model->GetDeviceIndex(P->Record);
                 if (value >= 32 && parentIndex >= 32 && value >= parentIndex) {
@@ -577,13 +575,13 @@ void TWorkingWindowForm::TV_DragDrop(QTreeWidget* source, QTreeWidgetItem* targe
     CtrlDown = modifiers & Qt::ControlModifier;
     ShiftDown = modifiers & Qt::ShiftModifier;
     QTreeWidgetItem* dragged = source ? source->currentItem() : nullptr;
-    if (!source || !dragged || !HauptFenster)
+    if (!source || !dragged)
         return;
     const bool rootOnRoot = source->topLevelItemCount() > 0 && dragged == source->topLevelItem(0) && target == Root();
     if (rootOnRoot && CircuitPair(source, TV_OSSD)) {
         if (Configuration) {
             Configuration->SwapOssds();
-            HauptFenster->RebuildWorkingWindows(true);
+            workbench_.RebuildWorkingWindows(true);
         }
         return;
     }
