@@ -277,6 +277,10 @@ private:
     // The drop rules themselves, without showing or storing the mode.
     int DecideDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target, QTreeWidgetItem* dragged,
                    bool ctrl, bool shift);
+    struct DropCase;
+    // The rules' steps for a target block or input position, and for the window itself.
+    int DropOntoBlock(const DropCase& k);
+    int DropOntoWindow(const DropCase& k);
     bool HasFreeInput(const DeviceRecord* block, const OTreeNodeData* source) const;
     // The drop itself, without putting anything back or refreshing.
     bool CarryOutDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target, QTreeWidgetItem* dragged,
