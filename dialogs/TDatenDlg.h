@@ -116,3 +116,6 @@ private:
     int asiSymbol_ = -1;
     int stateImages_[3][3];
 };
+
+// The catalogue form of the run, made right after the main window.
+extern TDatenDlg* DatenDlg;

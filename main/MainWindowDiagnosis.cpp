@@ -32,7 +32,7 @@ constexpr int kActiveNeutralVariant = 99;
 
 bool THauptFenster::DiagnosisOn() const { return DiagnoseAnzeige && DiagnoseAnzeige->isActive(); }
 
-int THauptFenster::DiagnosisStateToBorderClass(int state)
+int IWorkbench::DiagnosisStateToBorderClass(int state)
 {
     switch (state) {
         case 0:
@@ -52,7 +52,7 @@ int THauptFenster::DiagnosisStateToBorderClass(int state)
     }
 }
 
-int THauptFenster::NormalizeDiagnosisState(int state, int currentClass)
+int IWorkbench::NormalizeDiagnosisState(int state, int currentClass)
 {
     if ((state == 1 || state == 8 || state == 128) && currentClass != 1)
         return 96;

@@ -58,7 +58,7 @@ QList<TWorkingWindowForm*> THauptFenster::WorkingWindowForms() const
 
 TWorkingWindowForm* THauptFenster::CreateWorkingWindow(const QString& name, std::uint16_t mask, bool defaultWindow)
 {
-    auto* form = new TWorkingWindowForm(nullptr, mask, Configuration.get());
+    auto* form = new TWorkingWindowForm(nullptr, mask, Configuration.get(), *this);
     form->SetDefaultWindow(defaultWindow);
     form->SetWindowName(name);
     form->ViewMode = (ViewFlags & kViewDiagram) ? 1 : 0;

@@ -173,6 +173,9 @@ THauptFenster::THauptFenster(QWidget* owner, StartOptions options)
 
 THauptFenster::~THauptFenster()
 {
+    // The working windows tell their workbench when they go: they go while it is still whole.
+    for (TWorkingWindowForm* form : WorkingWindowForms())
+        delete form;
     // A window destroyed without its close handler (the program's end by other means).
     DisconnectServices();
     Updates.reset();
@@ -295,7 +298,7 @@ void THauptFenster::FormShow()
     // The device library docks into the left panel; the user-symbol chooser comes with its
     // own window. The tool buttons show no captions here at all.
     if (!DeviceLibrary) {
-        auto* library = new TDeviceLibraryForm(Panel1, Configuration.get());
+        auto* library = new TDeviceLibraryForm(Panel1, Configuration.get(), *this);
         Panel1->layout()->addWidget(library);
         DeviceLibrary = library;
         Panel1->show();

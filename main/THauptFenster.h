@@ -20,6 +20,7 @@
 #include "MainWindowTrees.h"
 #include "ModelHost.h"
 #include "SerialPorts.h"
+#include "Workbench.h"
 
 class OASiKonfiguration;
 class UpdateManager;
@@ -59,7 +60,7 @@ extern QString CommonDataFolder;
 extern QString UserDataFolder;
 extern QString ProgramFolder;
 
-class THauptFenster : public QMainWindow, public IModelHost, public asi::IAsiToolsHost {
+class THauptFenster : public QMainWindow, public IWorkbench, public IModelHost, public asi::IAsiToolsHost {
     Q_OBJECT
 public:
     // What the program is started with; tests give their own.
@@ -73,17 +74,7 @@ public:
     static constexpr QEvent::Type WM_REFRESH_VIEWS = static_cast<QEvent::Type>(QEvent::User + 1);
     static constexpr QEvent::Type WM_WINDOWS_CHANGED = static_cast<QEvent::Type>(QEvent::User + 2);
 
-    // Display options in ViewFlags.
-    static constexpr std::uint32_t kViewNumber = 0x1;
-    static constexpr std::uint32_t kViewAddress = 0x2;
-    static constexpr std::uint32_t kViewName = 0x4;
-    static constexpr std::uint32_t kViewKind = 0x8;
-    static constexpr std::uint32_t kViewDefault = 0x10;
-    static constexpr std::uint32_t kViewNameOnly = 0x20;
-    static constexpr std::uint32_t kViewDiagram = 0x100;
-    static constexpr std::uint32_t kViewNoUserName = 0x200;
-    static constexpr std::uint32_t kViewOwnRaster = 0x400;
-    static constexpr std::uint32_t kViewParameters = 0x1000;
+    // The display option bits kView... come with the workbench.
 
     explicit THauptFenster(QWidget* owner = nullptr, StartOptions options = {});
     ~THauptFenster() override;
@@ -193,7 +184,7 @@ public:
     void SetManualFolder(const QString& code);
     static QString GetTreeNodePathKey(const QTreeWidgetItem* node);
     void LanguageItem_AnyClick(QAction* item);
-    void TranslateForm(QObject* component);
+    void TranslateForm(QObject* component) override;
     void TranslateAll();
     void ComPortItem_COMxClick(QAction* item);
     // Port number of a port item: the digits after "COM" in its name, hotkey marks ignored.
@@ -230,7 +221,7 @@ public:
     // The page setup of the printer below; the printouts after it use what was chosen.
     void FilePrintSetup();
     // The printer of every printout, made at the first use.
-    QPrinter& Printer();
+    QPrinter& Printer() override;
     void EditCopy();
     void EditPaste();
     void EditMove();
@@ -249,7 +240,7 @@ public:
         QString destination;
     };
     HelpTarget ResolveHelpTopic(int number) const;
-    void ShowHelpTopic(int number);
+    void ShowHelpTopic(int number) override;
     // Shows a document (manual, version note) in the reader; false with a message when it
     // is missing or no reader runs.
     bool OpenDocument(const QString& file);
@@ -270,7 +261,7 @@ public:
     std::function<QString(const QString& folder, const QString& proposal)> ChooseSaveFile;
 
     // Commands of the monitor, tree and window sets, and the refreshes they end with.
-    void RefreshViews();
+    void RefreshViews() override;
     void UpdateEditCommands();
     void MonitorMenuClick(QAction* sender);
     void SetDiagnosisMode(bool on);
@@ -290,15 +281,15 @@ public:
     // Label of a block's node; `underParent` for an input under another node, `multiLine`
     // puts each part on its own line. Empty without record or name record.
     QString GetDeviceNodeText(const DeviceRecord* record, const DeviceNameRecord* name, bool underParent,
-                              bool multiLine) const;
-    QString GetDeviceKindText(int symbol, const DeviceRecord* record) const;
+                              bool multiLine) const override;
+    QString GetDeviceKindText(int symbol, const DeviceRecord* record) const override;
     // Forwards to the device library window; neutral answers while there is none.
-    int GetIconKeyOfType(int type) const;
-    OTreeNodeData* GetSystemEntry(int value) const;
+    int GetIconKeyOfType(int type) const override;
+    OTreeNodeData* GetSystemEntry(int value) const override;
     QTreeWidgetItem* AddUserBlock(OTreeNodeData* payload);
-    void DeleteUserBlock(QTreeWidgetItem* entry);
-    QTreeWidgetItem* FindUserBlock(const DeviceRecord* record) const;
-    void UpdateUserBlockIcon(QTreeWidgetItem* entry);
+    void DeleteUserBlock(QTreeWidgetItem* entry) override;
+    QTreeWidgetItem* FindUserBlock(const DeviceRecord* record) const override;
+    void UpdateUserBlockIcon(QTreeWidgetItem* entry) override;
     void ShiftUserBlock(const DeviceRecord* record, int step);
     void ClearShiftMarks();
     // A block's node under `parent` (none: a root of `tree`) with its symbol and, for gates,
@@ -311,25 +302,25 @@ public:
     std::uint8_t* GetInputByteOfNode(const QTreeWidgetItem* node) const;
     // Opens the block's parameter dialog: 1 OK, 2 otherwise (also when its type has none).
     int EditDevice(QObject* sender, OTreeNodeData* nodeData, bool show, int position, std::uint8_t mode = 0,
-                   OTreeNodeData* target = nullptr, OTreeNodeData* replaced = nullptr);
+                   OTreeNodeData* target = nullptr, OTreeNodeData* replaced = nullptr) override;
     // The working window that owns a tree; none for the catalogue and the library.
     IWorkingWindowTrees* WorkingWindowOf(const QTreeWidget* tree) const;
     IDeviceLibrary* Library() const;
 
     // Tree events, forwarded here by every tree's owner.
     void TV_Change(QTreeWidget* tree, QTreeWidgetItem* node);
-    void TV_Enter(QTreeWidget* tree);
-    void TV_Exit(QObject* sender);
+    void TV_Enter(QTreeWidget* tree) override;
+    void TV_Exit(QObject* sender) override;
     void TV_Deletion(QTreeWidgetItem* node);
     void OSSDDeletion(QTreeWidgetItem* node);
     void TV_ContextPopup(QTreeWidget* tree, const QPoint& mousePoint);
     void TV_PopupPopup();
     // Vetoes of the trees: false refuses the collapse or expansion.
     bool TV_Collapsing(QTreeWidget* tree, QTreeWidgetItem* node) const;
-    bool TV_Expanding(QTreeWidgetItem* node) const;
-    void TV_EndDrag();
+    bool TV_Expanding(QTreeWidgetItem* node) const override;
+    void TV_EndDrag() override;
     // Lets the main window follow a tree's focus, selection, popup and vetoes.
-    void WatchTree(QTreeWidget* tree);
+    void WatchTree(QTreeWidget* tree) override;
     // Connects the edit menu's and the popup's tree commands.
     void ConnectTreeCommands();
 
@@ -353,19 +344,19 @@ public:
     // --- Working windows: one per output circuit in use, one per user block, the default one --
     TWorkingWindowForm* CreateWorkingWindow(const QString& name, std::uint16_t mask, bool defaultWindow);
     // The user-block window of a payload (a new one when `window` is none), filled and rebuilt.
-    TWorkingWindowForm* OpenUserBlockWindow(OTreeNodeData* payload, TWorkingWindowForm* window);
+    TWorkingWindowForm* OpenUserBlockWindow(OTreeNodeData* payload, TWorkingWindowForm* window) override;
     TWorkingWindowForm* FindWorkingWindow(std::uint16_t mask, bool userBlock) const;
     TWorkingWindowForm* FindDefaultWindow() const;
     TWorkingWindowForm* FindWindowOfSlot(int slot) const;
-    TWorkingWindowForm* FindWindowOfTree(const QTreeWidget* tree) const;
-    TWorkingWindowForm* FindUserBlockWindowOf(const QTreeWidget* tree) const;
-    QList<TWorkingWindowForm*> WorkingWindowForms() const;
+    TWorkingWindowForm* FindWindowOfTree(const QTreeWidget* tree) const override;
+    TWorkingWindowForm* FindUserBlockWindowOf(const QTreeWidget* tree) const override;
+    QList<TWorkingWindowForm*> WorkingWindowForms() const override;
     void CloseAllWorkingWindows();
     void CloseOssd2Windows();
     void CloseUnusedWindows();
-    void RebuildWorkingWindows(bool force);
-    void RefreshOutputDevice(TWorkingWindowForm* window, DeviceRecord* record);
-    void DeleteOrphanDevices();
+    void RebuildWorkingWindows(bool force) override;
+    void RefreshOutputDevice(TWorkingWindowForm* window, DeviceRecord* record) override;
+    void DeleteOrphanDevices() override;
     void RefreshLibrary();
     void RegisterUserBlocks();
     void RaiseWindowsInOrder();
@@ -407,6 +398,27 @@ public:
     void ForgetPassword() override;
     void RememberPassword(std::string_view password) override;
     bool IsDiagnosisDisplayRunning() const override;
+
+    // --- IWorkbench: the rest of what the working windows and the library use ---------------
+    TreeNode Selected() const override;
+    void Select(TreeNode selected) override;
+    void ForgetTree(const QTreeWidget* tree) override;
+    ViewOptions View() const override;
+    void SetViewFlags(std::uint32_t flags) override;
+    bool IsMutingEnabled() const override { return MutingEnabled; }
+    Images ImageLists() const override;
+    QString Text(const QString& key) const override;
+    int MessageDialog(const QString& text, vistel::ui::DialogType type, vistel::ui::MessageButtons buttons) override;
+    void TranslateComponent(QObject* component) override;
+    void ShowDragStatus(const QString& text) override;
+    void PostRefreshViews() override;
+    void PostWindowsChanged() override;
+    void RegisterWorkingWindow(TWorkingWindowForm* form) override;
+    void UnregisterWorkingWindow(TWorkingWindowForm* form) override;
+    QMdiSubWindow* PlaceWorkingWindow(TWorkingWindowForm* form) override;
+    QWidget* DialogParent() override { return this; }
+    void MarkPopupFromDiagram() override { PopupFromDiagram = true; }
+    void ShowTreePopup(const QPoint& global) override;
 
     // --- IAsiToolsHost: any thread; queued to this window's thread ------------------------
     void SetStatusText(int panel, const std::string& text) override;
@@ -472,10 +484,6 @@ public:
     void StartStopButtonClick();
     void StatusLineClick();
     void DiagnoseAnzeigeTimer();
-    // Border class of a block's diagnosis state in the working windows (0 to 4).
-    static int DiagnosisStateToBorderClass(int state);
-    // The blinking states show steady unless the block already shows that class.
-    static int NormalizeDiagnosisState(int state, int currentClass);
     // Binds the Monitor menu, its tool buttons, the status line and the diagnosis timer to
     // their handlers; runs once, right after the window is made.
     void ConnectMonitorCommands();
@@ -539,8 +547,6 @@ private:
 
 // The main window of the run.
 extern THauptFenster* HauptFenster;
-// The catalogue form, created right after the main window.
-extern TDatenDlg* DatenDlg;
 
 // Creates the forms of the program in their order: the main window first, then the dialogs
 // (the password window, the progress window and the catalogue, which reads its table through

@@ -21,11 +21,11 @@
 #include "Form.h"
 #include "MessageBox.h"
 #include "OASiKonfiguration.h"
-#include "THauptFenster.h"
 #include "TOutputConfigDlg.h"
 #include "TTesk.h"
 #include "TTeskEvents.h"
 #include "TreeDrag.h"
+#include "Workbench.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ WorkingTree::WorkingTree(TWorkingWindowForm* form, QWidget* parent) : QTreeWidge
     setIconSize(QSize(48, 24));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(false);
-    TreeDrag::Watch(this);
+    TreeDrag::Watch(this, form->Workbench());
 }
 
 bool WorkingTree::DragOver(QTreeWidget* source, const QPoint& point, Qt::KeyboardModifiers modifiers)
@@ -101,8 +101,9 @@ void WorkingTree::mouseDoubleClickEvent(QMouseEvent* event)
 // ----------------------------------------------------------------------------------------
 // Construction and identity
 
-TWorkingWindowForm::TWorkingWindowForm(QWidget* owner, std::uint16_t ossdMask, OASiKonfiguration* model)
-    : QWidget(owner), Configuration(model)
+TWorkingWindowForm::TWorkingWindowForm(QWidget* owner, std::uint16_t ossdMask, OASiKonfiguration* model,
+                                       IWorkbench& workbench)
+    : QWidget(owner), Configuration(model), workbench_(workbench)
 {
     setObjectName(QStringLiteral("WorkingWindowForm"));
     setWindowTitle(QStringLiteral("Verarbeitungsfenster"));
@@ -164,8 +165,7 @@ TWorkingWindowForm::TWorkingWindowForm(QWidget* owner, std::uint16_t ossdMask, O
     SetOssdMask(ossdMask);
     PM_Autolayout->setChecked(AutoLayout);
 
-    if (HauptFenster)
-        HauptFenster->WatchTree(TV_OSSD);
+    workbench_.WatchTree(TV_OSSD);
     connect(TV_OSSD, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) {
         if (!TV_Collapsing(node))
             node->setExpanded(true);
@@ -192,43 +192,27 @@ TWorkingWindowForm::~TWorkingWindowForm()
 
 void TWorkingWindowForm::FormCreate()
 {
-    if (HauptFenster)
-        HauptFenster->WorkingWindows.append(this);
-    PostToMain(THauptFenster::WM_WINDOWS_CHANGED);
+    workbench_.RegisterWorkingWindow(this);
+    workbench_.PostWindowsChanged();
 }
 
 void TWorkingWindowForm::FormDestroy()
 {
-    if (HauptFenster) {
-        if (UserBlockNode)
-            HauptFenster->DeleteUserBlock(UserBlockNode);
-        UserBlockNode = nullptr;
-        if (HauptFenster->SelectedTree == TV_OSSD) {
-            HauptFenster->SelectedTree = nullptr;
-            HauptFenster->SelectedNode = nullptr;
-        }
-        if (HauptFenster->ClipboardTree == TV_OSSD) {
-            HauptFenster->ClipboardTree = nullptr;
-            HauptFenster->ClipboardNode = nullptr;
-        }
-        HauptFenster->WorkingWindows.removeAll(this);
-        PostToMain(THauptFenster::WM_WINDOWS_CHANGED);
-    }
+    if (UserBlockNode)
+        workbench_.DeleteUserBlock(UserBlockNode);
+    UserBlockNode = nullptr;
+    workbench_.ForgetTree(TV_OSSD);
+    workbench_.UnregisterWorkingWindow(this);
+    workbench_.PostWindowsChanged();
     // The nodes go before the form's members they might reach, and tell nobody: the main
     // window may be going down itself.
     TV_OSSD->blockSignals(true);
     TV_OSSD->clear();
 }
 
-void TWorkingWindowForm::PostToMain(int type) const
-{
-    if (HauptFenster)
-        QCoreApplication::postEvent(HauptFenster, new QEvent(static_cast<QEvent::Type>(type)));
-}
-
 bool TWorkingWindowForm::DiagnosisRunning() const
 {
-    return HauptFenster && HauptFenster->DiagnoseAnzeige && HauptFenster->DiagnoseAnzeige->isActive();
+    return workbench_.IsDiagnosisDisplayRunning();
 }
 
 QWidget* TWorkingWindowForm::Frame() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
@@ -261,7 +245,7 @@ void TWorkingWindowForm::SetWindowName(const QString& name)
     if (tree == QLatin1String("TV_NONE")) {
         caption = name;
     } else {
-        const QString circuit = HauptFenster ? HauptFenster->Translator.Text(tree + QStringLiteral("_0")) : tree;
+        const QString circuit = workbench_.Text(tree + QStringLiteral("_0"));
         caption = GetOutputDeviceName() + name + QStringLiteral("  ->  ") + circuit;
     }
     caption += QString::asprintf(" (Zoom: %1.1f%%)", ZoomNumerator * 100.0 / ZoomDenominator);
@@ -270,8 +254,8 @@ void TWorkingWindowForm::SetWindowName(const QString& name)
         frame->setWindowTitle(caption);
     if (UserBlockMode) {
         setWindowIcon(UserIcon);
-        if (HauptFenster && UserBlockNode)
-            HauptFenster->UpdateUserBlockIcon(UserBlockNode);
+        if (UserBlockNode)
+            workbench_.UpdateUserBlockIcon(UserBlockNode);
     }
 }
 
@@ -353,8 +337,7 @@ void TWorkingWindowForm::ShowDevice(DeviceRecord* record)
     if (!Configuration || !record)
         return;
     MarkSlot(Configuration->GetSlot(record));
-    if (HauptFenster)
-        HauptFenster->RefreshOutputDevice(this, record);
+    workbench_.RefreshOutputDevice(this, record);
 }
 
 void TWorkingWindowForm::HideDevice(DeviceRecord* record)
@@ -373,8 +356,7 @@ void TWorkingWindowForm::SetUserBlockMode(bool on)
     const bool wasUserBlock = IsUserBlockWindow();
     UserBlockMode = on;
     if (!on && wasUserBlock) {
-        if (HauptFenster)
-            HauptFenster->DeleteUserBlock(UserBlockNode);
+        workbench_.DeleteUserBlock(UserBlockNode);
         UserBlockNode = nullptr;
         WindowName.clear();
         setWindowIcon(DefaultIcon);
@@ -386,8 +368,8 @@ void TWorkingWindowForm::SetUserIcon(const QIcon& icon)
 {
     UserIcon = icon;
     setWindowIcon(UserIcon);
-    if (HauptFenster && UserBlockNode)
-        HauptFenster->UpdateUserBlockIcon(UserBlockNode);
+    if (UserBlockNode)
+        workbench_.UpdateUserBlockIcon(UserBlockNode);
 }
 
 bool TWorkingWindowForm::CanCreateUserBlock(QTreeWidgetItem* node)
@@ -406,7 +388,7 @@ bool TWorkingWindowForm::CanCreateUserBlock(QTreeWidgetItem* node)
 
 void TWorkingWindowForm::CreateUserBlock(QTreeWidgetItem* node)
 {
-    if (!Configuration || !HauptFenster || !CanCreateUserBlock(node))
+    if (!Configuration || !CanCreateUserBlock(node))
         return;
     OTreeNodeData* data = PayloadOf(node);
     const bool hadIcon = Configuration->GetUserIcon(data->Record) != nullptr;
@@ -414,8 +396,8 @@ void TWorkingWindowForm::CreateUserBlock(QTreeWidgetItem* node)
     if (!hadIcon)
         Configuration->UserSymbolChanged();
     OTreeNodeData payload(data->Record, data->NameRecord, false);
-    HauptFenster->OpenUserBlockWindow(&payload, nullptr);
-    PostToMain(THauptFenster::WM_REFRESH_VIEWS);
+    workbench_.OpenUserBlockWindow(&payload, nullptr);
+    workbench_.PostRefreshViews();
 }
 
 void TWorkingWindowForm::DissolveUserBlock(OTreeNodeData* payload)
@@ -423,7 +405,7 @@ void TWorkingWindowForm::DissolveUserBlock(OTreeNodeData* payload)
     if (Configuration && payload && payload->Record)
         Configuration->SetUserSymbol(payload->Record, 0);
     SetUserBlockMode(false);
-    PostToMain(THauptFenster::WM_REFRESH_VIEWS);
+    workbench_.PostRefreshViews();
 }
 
 void TWorkingWindowForm::DissolveUserBlock()
@@ -451,9 +433,9 @@ std::unique_ptr<OTreeNodeData> TWorkingWindowForm::GetUserBlockData() const
 
 void TWorkingWindowForm::ChooseUserIcon(OTreeNodeData* payload)
 {
-    if (!payload || !payload->Record || !Configuration || !HauptFenster)
+    if (!payload || !payload->Record || !Configuration)
         return;
-    TOutputConfigDlg* chooser = UserSymbolChooser(HauptFenster);
+    TOutputConfigDlg* chooser = UserSymbolChooser(workbench_.DialogParent());
     chooser->SelectSymbol(Configuration->GetUserSymbol(payload->Record));
     if (chooser->Execute(this) != vistel::ui::mrOk)
         return;
@@ -465,7 +447,7 @@ void TWorkingWindowForm::ChooseUserIcon(OTreeNodeData* payload)
     if (const ::UserIcon* icon = Configuration->GetUserIcon(payload->Record))
         SetUserIcon(icon->icon);
     Configuration->UserSymbolChanged();
-    PostToMain(THauptFenster::WM_REFRESH_VIEWS);
+    workbench_.PostRefreshViews();
 }
 
 void TWorkingWindowForm::ChooseUserIcon()
@@ -479,7 +461,7 @@ void TWorkingWindowForm::ChooseUserIcon()
 
 void TWorkingWindowForm::TV_DblClick(QTreeWidgetItem* node, bool onLabel)
 {
-    if (!node || (!onLabel && !MenuDoubleClick) || EditingDevice || !HauptFenster)
+    if (!node || (!onLabel && !MenuDoubleClick) || EditingDevice)
         return;
     OTreeNodeData* data = PayloadOf(node);
     if (!data)
@@ -493,11 +475,11 @@ void TWorkingWindowForm::TV_DblClick(QTreeWidgetItem* node, bool onLabel)
     const int type = data->Record->Type();
     DeviceRecord* record = data->Record;
     EditingDevice = true;
-    const int result = HauptFenster->EditDevice(TV_OSSD, data, true, -1, 0, nullptr, nullptr);
+    const int result = workbench_.EditDevice(TV_OSSD, data, true, -1, 0, nullptr, nullptr);
     EditingDevice = false;
     if (result == 1 && type != 200) {
-        HauptFenster->RefreshOutputDevice(this, record);
-        PostToMain(THauptFenster::WM_REFRESH_VIEWS);
+        workbench_.RefreshOutputDevice(this, record);
+        workbench_.PostRefreshViews();
     }
 }
 
@@ -513,10 +495,10 @@ void TWorkingWindowForm::ActivateWorkingWindow(TWorkingWindowForm* form)
     if (!form)
         return;
     auto* frame = qobject_cast<QMdiSubWindow*>(form->Frame());
-    if (!frame && HauptFenster && HauptFenster->MdiArea) {
+    if (!frame) {
         form->TV_OSSD->clear();
         new QTreeWidgetItem(form->TV_OSSD);
-        frame = HauptFenster->MdiArea->addSubWindow(form);
+        frame = form->workbench_.PlaceWorkingWindow(form);
     }
     if (!frame)
         return;
@@ -542,7 +524,7 @@ bool TWorkingWindowForm::TV_Collapsing(QTreeWidgetItem* node)
 bool TWorkingWindowForm::TV_Expanding(QTreeWidgetItem* node)
 {
     ExpandedBefore = false;
-    return !HauptFenster || HauptFenster->TV_Expanding(node);
+    return workbench_.TV_Expanding(node);
 }
 
 // ----------------------------------------------------------------------------------------
@@ -567,11 +549,9 @@ void TWorkingWindowForm::FormShow()
         Nodara->SetMultiSelect(false);
         SavedBackColor = Nodara->GetBackColor();
     }
-    if (HauptFenster) {
-        HauptFenster->TranslateForm(this);
-        // The translation gives the form its design caption; the name's caption holds.
-        SetWindowName(WindowName);
-    }
+    workbench_.TranslateForm(this);
+    // The translation gives the form its design caption; the name's caption holds.
+    SetWindowName(WindowName);
     SetViewMode(ViewMode);
 }
 
@@ -587,15 +567,15 @@ bool TWorkingWindowForm::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (watched == this && HauptFenster) {
+    if (watched == this) {
         if (event->type() == QEvent::WindowActivate) {
             if (ShowsDiagram() && Nodara->GetSelectionCount() == 0)
                 TV_OSSD->clearSelection();
-            HauptFenster->TV_Enter(TV_OSSD);
+            workbench_.TV_Enter(TV_OSSD);
             FocusDiagram();
         }
         else if (event->type() == QEvent::WindowDeactivate) {
-            HauptFenster->TV_Exit(TV_OSSD);
+            workbench_.TV_Exit(TV_OSSD);
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -633,11 +613,11 @@ bool TWorkingWindowForm::FormClose()
             frame->hide();
         return false;
     }
-    if (DiagnosisRunning() || !HauptFenster)
+    if (DiagnosisRunning())
         return false;
-    const int answer = HauptFenster->Translator.MessageDialog(HauptFenster->Translator.Text(QStringLiteral("TEXT_087")),
-                                                             vistel::ui::DialogType::Confirmation,
-                                                             vistel::ui::mbYes | vistel::ui::mbCancel);
+    const int answer = workbench_.MessageDialog(workbench_.Text(QStringLiteral("TEXT_087")),
+                                                vistel::ui::DialogType::Confirmation,
+                                                vistel::ui::mbYes | vistel::ui::mbCancel);
     if (answer != vistel::ui::mrYes)
         return false;
     closingForGood_ = true;

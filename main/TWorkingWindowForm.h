@@ -25,6 +25,7 @@ class QPrinter;
 class QStackedLayout;
 class TTesk;
 class TTeskEvents;
+class IWorkbench;
 class TWorkingWindowForm;
 struct AsiAddressWord;
 namespace vistel::com {
@@ -52,7 +53,8 @@ private:
 class TWorkingWindowForm : public QWidget, public IWorkingWindowTrees {
     Q_OBJECT
 public:
-    TWorkingWindowForm(QWidget* owner, std::uint16_t ossdMask, OASiKonfiguration* model);
+    // `workbench` outlives the window: the main window lets its windows go before itself.
+    TWorkingWindowForm(QWidget* owner, std::uint16_t ossdMask, OASiKonfiguration* model, IWorkbench& workbench);
     ~TWorkingWindowForm() override;
 
     // Drop modes.
@@ -106,6 +108,7 @@ public:
     std::vector<vistel::com::IDispatch*> BitmapStack;
 
     // --- Identity -----------------------------------------------------------------------
+    IWorkbench& Workbench() const { return workbench_; }
     std::uint16_t GetOssdMask() const { return OssdMask; }
     void SetOssdMask(std::uint16_t mask);
     bool IsDefaultWindow() const { return DefaultWindowFlag; }
@@ -249,7 +252,7 @@ public:
     void PopupPrintClick();
     // Prints the diagram with its header on a printer already chosen; false when nothing was.
     bool PrintDiagram(QPrinter& printer);
-    static QString FormatSlaveAddress(const AsiAddressWord* word);
+    QString FormatSlaveAddress(const AsiAddressWord* word) const;
     // The header lines of the printout: label and value per line.
     std::vector<std::pair<QString, QString>> PrintHeader() const;
 
@@ -269,12 +272,15 @@ private:
     // FormClose: true lets the window go; a user-block window only hides.
     bool FormClose();
     void FormDestroy();
-    void PostToMain(int type) const;
     bool DiagnosisRunning() const;
     void ShowDropMode(int mode);
     // The drop rules themselves, without showing or storing the mode.
     int DecideDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target, QTreeWidgetItem* dragged,
                    bool ctrl, bool shift);
+    struct DropCase;
+    // The rules' steps for a target block or input position, and for the window itself.
+    int DropOntoBlock(const DropCase& k);
+    int DropOntoWindow(const DropCase& k);
     bool HasFreeInput(const DeviceRecord* block, const OTreeNodeData* source) const;
     // The drop itself, without putting anything back or refreshing.
     bool CarryOutDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target, QTreeWidgetItem* dragged,
@@ -289,6 +295,7 @@ private:
     void ShowTreeDiagnosis();
     std::int32_t UserValueOf(OTreeNodeData* payload);
 
+    IWorkbench& workbench_;
     QStackedLayout* views_ = nullptr;
     std::unique_ptr<TTesk> nodara_;
     std::unique_ptr<TTeskEvents> nodaraEvents_;

@@ -17,42 +17,19 @@
 #include "Com.h"
 #include "Form.h"
 #include "OASiKonfiguration.h"
-#include "THauptFenster.h"
 #include "TTesk.h"
 #include "TTeskEvents.h"
+#include "ImageList.h"
+#include "Workbench.h"
 
 namespace {
 
 constexpr std::int32_t kMultiLink = 1 << 28;
-constexpr std::uint32_t kViewNameOnly = THauptFenster::kViewNameOnly;
-constexpr std::uint32_t kViewNoUserName = THauptFenster::kViewNoUserName;
-constexpr std::uint32_t kViewParameters = THauptFenster::kViewParameters;
+constexpr std::uint32_t kViewNameOnly = IWorkbench::kViewNameOnly;
+constexpr std::uint32_t kViewNoUserName = IWorkbench::kViewNoUserName;
+constexpr std::uint32_t kViewParameters = IWorkbench::kViewParameters;
 constexpr int kPositionRole = Qt::UserRole + 3;  // as the tree builder stores it
 
-// A display flag of the main window held for one operation.
-class ViewFlagScope {
-public:
-    explicit ViewFlagScope(std::uint32_t bit) : bit_(bit)
-    {
-        if (HauptFenster) {
-            had_ = HauptFenster->ViewFlags & bit;
-            HauptFenster->ViewFlags |= bit;
-        }
-    }
-    ~ViewFlagScope()
-    {
-        if (HauptFenster && !had_)
-            HauptFenster->ViewFlags &= ~bit_;
-    }
-    ViewFlagScope(const ViewFlagScope&) = delete;
-    ViewFlagScope& operator=(const ViewFlagScope&) = delete;
-
-private:
-    std::uint32_t bit_;
-    bool had_ = false;
-};
-
-bool ViewFlag(std::uint32_t bit) { return HauptFenster && (HauptFenster->ViewFlags & bit); }
 
 // The program's own symbols of the diagram: the implicit gates, the empty input and the
 // stop and lock symbols of the second circuit.
@@ -155,16 +132,14 @@ void TWorkingWindowForm::CreateDiagram()
     e.OnGainedSelection = [this](I4 node, I4 user) { NodaraGainedSelection(node, user); };
     e.OnLostSelection = [this](I4 node, I4 user) { NodaraLostSelection(node, user); };
     e.OnLinkGainedSelection = [this](I4, I4) {
-        if (HauptFenster)
-            HauptFenster->TV_Enter(TV_OSSD);
+        workbench_.TV_Enter(TV_OSSD);
     };
     e.OnContextClickNode = [this](I4 node, I4, I4, I4) { NodaraContextClick(node, false, false); };
     e.OnContextClickLink = [this](I4 link, I4, I4, I4) { NodaraContextClick(link, true, false); };
     e.OnContextClickBackground = [this](I4, I4) { NodaraContextClick(0, false, true); };
     e.OnButtonDownBackground = [this](I4, I4) { NodaraButtonDownBackground(); };
     e.OnHelp = [this](I4) {
-        if (HauptFenster)
-            HauptFenster->ShowHelpTopic(property("HelpContext").toInt());
+        workbench_.ShowHelpTopic(property("HelpContext").toInt());
     };
     Nodara->Advise(nodaraEvents_.get());
 }
@@ -218,9 +193,9 @@ std::int32_t TWorkingWindowForm::AddDeviceNode(int x, int y, int imageIndex, con
             return -1;
         image = ResourceImage(QLatin1String(resource));
         if (nodeType == 1)
-            inputs = std::min(inputs + (ViewFlag(kViewParameters) ? 0 : 1), 48);
-    } else if (HauptFenster) {
-        image = HauptFenster->KonfigImageList.Image(imageIndex);
+            inputs = std::min(inputs + ((workbench_.View().flags & kViewParameters) ? 0 : 1), 48);
+    } else {
+        image = workbench_.ImageLists().symbols->Image(imageIndex);
     }
     OASiKonfiguration* model = Configuration;
     if (payload && payload->Record && model && nodeType != 8) {
@@ -247,7 +222,7 @@ std::int32_t TWorkingWindowForm::AddDeviceNode(int x, int y, int imageIndex, con
             outputs = 1;
         } else if (type == 40 || type == 41) {
             inputs = model->IsEnhancedRange()
-                         ? std::clamp(model->CountInputs(payload->Record) + (ViewFlag(kViewParameters) ? 0 : 1), 2, 6)
+                         ? std::clamp(model->CountInputs(payload->Record) + ((workbench_.View().flags & kViewParameters) ? 0 : 1), 2, 6)
                          : 2;
             outputs = 1;
         } else if (type == 42 || type == 45) {
@@ -284,15 +259,15 @@ std::int32_t TWorkingWindowForm::AddDeviceNode(int x, int y, int imageIndex, con
                                                static_cast<short>(inputs), static_cast<short>(outputs), 0);
     if (node == 0)
         return -1;
-    if (payload && payload->Record && payload->NameRecord && HauptFenster) {
+    if (payload && payload->Record && payload->NameRecord) {
         QString top;
         {
-            ViewFlagScope nameOnly(kViewNameOnly);
-            top = HauptFenster->GetDeviceNodeText(payload->Record, payload->NameRecord, true, true);
+            ViewFlagScope nameOnly(workbench_, kViewNameOnly);
+            top = workbench_.GetDeviceNodeText(payload->Record, payload->NameRecord, true, true);
         }
         Nodara->SetLabel(node, top, false);
         if (nodeType != 8)
-            Nodara->SetLabel(node, HauptFenster->GetDeviceNodeText(payload->Record, payload->NameRecord, true, true),
+            Nodara->SetLabel(node, workbench_.GetDeviceNodeText(payload->Record, payload->NameRecord, true, true),
                              true);
     } else if (!text.isEmpty()) {
         Nodara->SetLabel(node, text, true);
@@ -339,9 +314,9 @@ int TWorkingWindowForm::AddInputNodes(std::int32_t parent, QTreeWidgetItem* tree
                 QString label;
                 if (reserved) {
                     if (i == 0)
-                        label = HauptFenster ? HauptFenster->Translator.Text(QStringLiteral("TS_UNLOCK")) : QString();
+                        label = workbench_.Text(QStringLiteral("TS_UNLOCK"));
                     else if (i == 1)
-                        label = HauptFenster ? HauptFenster->Translator.Text(QStringLiteral("TS_RESTART")) : QString();
+                        label = workbench_.Text(QStringLiteral("TS_RESTART"));
                 } else if (flipFlop) {
                     label = i == 0 ? QStringLiteral("Hold") : i == 1 ? QStringLiteral("Set") : QString();
                 } else if (!diagnosis) {
@@ -362,7 +337,7 @@ void TWorkingWindowForm::BuildDiagram()
     if (!Nodara)
         return;
     {
-        ViewFlagScope noUserName(kViewNoUserName);
+        ViewFlagScope noUserName(workbench_, kViewNoUserName);
         // The old payloads may be gone already: the events of the clearing find none.
         userValues_.clear();
         Nodara->DeleteContents();
@@ -535,8 +510,7 @@ void TWorkingWindowForm::BuildDiagram()
         }
     }
     SetAutoLayout(true);
-    QAction* diagnose = HauptFenster ? HauptFenster->Item(QStringLiteral("DiagnoseItem")) : nullptr;
-    SetDiagnosisLook(diagnose && diagnose->isChecked());
+    SetDiagnosisLook(workbench_.IsDiagnoseTicked());
     ApplyZoom();
     RestoreSelection();
 }
@@ -546,21 +520,21 @@ void TWorkingWindowForm::RefreshLabels()
     if (!Nodara)
         return;
     {
-        ViewFlagScope noUserName(kViewNoUserName);
+        ViewFlagScope noUserName(workbench_, kViewNoUserName);
         const int n = Nodara->GetNodeCount();
         for (int i = 0; i < n; ++i) {
             const std::int32_t node = Nodara->GetNode(i);
             const OTreeNodeData* data = NodePayload(node);
-            if (!data || !data->Record || !data->NameRecord || !HauptFenster)
+            if (!data || !data->Record || !data->NameRecord)
                 continue;
             QString top;
             {
-                ViewFlagScope nameOnly(kViewNameOnly);
-                top = HauptFenster->GetDeviceNodeText(data->Record, data->NameRecord, true, true);
+                ViewFlagScope nameOnly(workbench_, kViewNameOnly);
+                top = workbench_.GetDeviceNodeText(data->Record, data->NameRecord, true, true);
             }
             Nodara->SetLabel(node, top, false);
             if (Nodara->GetNodeType(node) != 8)
-                Nodara->SetLabel(node, HauptFenster->GetDeviceNodeText(data->Record, data->NameRecord, true, true), true);
+                Nodara->SetLabel(node, workbench_.GetDeviceNodeText(data->Record, data->NameRecord, true, true), true);
         }
     }
     BuildDiagram();
@@ -575,9 +549,10 @@ void TWorkingWindowForm::SetAutoLayout(bool on)
     }
     if (!Nodara)
         return;
-    const bool own = ViewFlag(THauptFenster::kViewOwnRaster);
-    const int hor = own && HauptFenster ? HauptFenster->RasterHor : 100;
-    const int ver = own && HauptFenster ? HauptFenster->RasterVer : 50;
+    const IWorkbench::ViewOptions view = workbench_.View();
+    const bool own = view.flags & IWorkbench::kViewOwnRaster;
+    const int hor = own ? view.rasterHor : 100;
+    const int ver = own ? view.rasterVer : 50;
     Nodara->PerformLayeredLayout(static_cast<short>(hor), static_cast<short>(ver / 2), 3, 1, 2, 2, 4, 0);
     const int links = Nodara->GetLinkCount();
     for (int i = 0; i < links; ++i)
@@ -737,7 +712,7 @@ void TWorkingWindowForm::NodaraValidLink(std::int32_t fromnode, std::int32_t ton
 void TWorkingWindowForm::NodaraLinkCreate(std::int32_t link, std::int32_t fromnode, std::int32_t tonode)
 {
     OTreeNodeData* from = NodePayload(fromnode);
-    if (fromnode == tonode || !from || !from->Record || !Configuration || !Nodara || !HauptFenster)
+    if (fromnode == tonode || !from || !from->Record || !Configuration || !Nodara)
         return;
     OASiKonfiguration& model = *Configuration;
     auto* F = static_cast<QTreeWidgetItem*>(from->TreeNode);
@@ -835,8 +810,7 @@ void TWorkingWindowForm::NodaraGainedSelection(std::int32_t node, std::int32_t)
         TV_OSSD->setCurrentItem(tree);
     else
         TV_OSSD->setCurrentItem(nullptr);
-    if (HauptFenster)
-        HauptFenster->TV_Enter(TV_OSSD);
+    workbench_.TV_Enter(TV_OSSD);
 }
 
 void TWorkingWindowForm::NodaraLostSelection(std::int32_t node, std::int32_t)
@@ -847,33 +821,30 @@ void TWorkingWindowForm::NodaraLostSelection(std::int32_t node, std::int32_t)
         tree->setSelected(false);
     else
         TV_OSSD->clearSelection();
-    if (HauptFenster)
-        HauptFenster->TV_Enter(TV_OSSD);
+    workbench_.TV_Enter(TV_OSSD);
 }
 
 void TWorkingWindowForm::NodaraContextClick(std::int32_t object, bool link, bool background)
 {
-    if (!Nodara || !HauptFenster)
+    if (!Nodara)
         return;
     if (QWidget* frame = Frame())
         frame->raise();
     if (background) {
-        HauptFenster->PopupFromDiagram = true;
-        HauptFenster->TV_Enter(TV_OSSD);
+        workbench_.MarkPopupFromDiagram();
+        workbench_.TV_Enter(TV_OSSD);
         Nodara->SelectClear(0);
     } else if (link) {
         Nodara->Select(object);
     } else {
         Nodara->SelectNode(object);
     }
-    if (HauptFenster->TV_Popup)
-        HauptFenster->TV_Popup->popup(QCursor::pos());
+    workbench_.ShowTreePopup(QCursor::pos());
 }
 
 void TWorkingWindowForm::NodaraButtonDownBackground()
 {
-    if (HauptFenster)
-        HauptFenster->TV_Enter(TV_OSSD);
+    workbench_.TV_Enter(TV_OSSD);
     if (Nodara)
         Nodara->SelectClear(0);
     TV_OSSD->setFocus();

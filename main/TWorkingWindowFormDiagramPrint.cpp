@@ -16,8 +16,8 @@
 #include "Form.h"
 #include "OASiKonfiguration.h"
 #include "TDatenDlg.h"
-#include "THauptFenster.h"
 #include "TTesk.h"
+#include "Workbench.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int Level(const QTreeWidgetItem* node)
     return level;
 }
 
-QString Text(const char* key) { return HauptFenster ? HauptFenster->Translator.Text(QLatin1String(key)) : QLatin1String(key); }
+QString Text(const IWorkbench& workbench, const char* key) { return workbench.Text(QLatin1String(key)); }
 
 QString WithoutFirstAmpersand(QString text)
 {
@@ -203,7 +203,7 @@ void TWorkingWindowForm::ShowDiagnosis()
 // ----------------------------------------------------------------------------------------
 // Printing
 
-QString TWorkingWindowForm::FormatSlaveAddress(const AsiAddressWord* word)
+QString TWorkingWindowForm::FormatSlaveAddress(const AsiAddressWord* word) const
 {
     if (!word || word->Address() == 0)
         return QStringLiteral("-");
@@ -214,7 +214,7 @@ QString TWorkingWindowForm::FormatSlaveAddress(const AsiAddressWord* word)
         text += QLatin1Char('A');
     text += QStringLiteral("   ") + (word->IsOutputBit() ? QStringLiteral("Out-") : QStringLiteral("In-")) +
             QString::number(word->BitNumber());
-    text += QStringLiteral("   ") + Text(word->IsInverted() ? "TEXT_059" : "TEXT_060");
+    text += QStringLiteral("   ") + Text(workbench_, word->IsInverted() ? "TEXT_059" : "TEXT_060");
     return text;
 }
 
@@ -224,8 +224,8 @@ std::vector<std::pair<QString, QString>> TWorkingWindowForm::PrintHeader() const
     if (!Configuration)
         return lines;
     OASiKonfiguration& model = *Configuration;
-    const auto label = [](const char* key) { return Text(key) + QLatin1Char(':'); };
-    lines.emplace_back(Text("TEXT_009"), QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    const auto label = [this](const char* key) { return Text(workbench_, key) + QLatin1Char(':'); };
+    lines.emplace_back(Text(workbench_, "TEXT_009"), QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     lines.emplace_back(label("BMDLG_GB_TITEL"), vistel::ui::FromCp1252(model.GetTitle()));
     lines.emplace_back(label("BMDLG_GB_DOWNLOAD_TIME"), DownloadTimeText(GlobalTranslator, model.Image().data() + image::kDownloadTime));
     const int base = model.GetMonitorBaseAddress();
@@ -237,9 +237,9 @@ std::vector<std::pair<QString, QString>> TWorkingWindowForm::PrintHeader() const
     }
     lines.emplace_back(label("TEXT_025"), addresses);
     lines.emplace_back(label("BMDLG_GB_ASI"),
-                       WithoutFirstAmpersand(Text((model.GetFlags() & 0x04) ? "BMDLG_RG_AUSWAHL_1" : "BMDLG_RG_AUSWAHL_0")));
+                       WithoutFirstAmpersand(Text(workbench_, (model.GetFlags() & 0x04) ? "BMDLG_RG_AUSWAHL_1" : "BMDLG_RG_AUSWAHL_0")));
     const std::string mode = "BMDLG_RG_MODUS_" + std::to_string(model.GetOutputMode());
-    lines.emplace_back(label("BMDLG_RG_MODUS"), WithoutFirstAmpersand(Text(mode.c_str())));
+    lines.emplace_back(label("BMDLG_RG_MODUS"), WithoutFirstAmpersand(Text(workbench_, mode.c_str())));
     lines.emplace_back(label("TS_HALT"), FormatSlaveAddress(model.GetGlobalSignal(1)));
     lines.emplace_back(label("TS_FEHLER"), FormatSlaveAddress(model.GetGlobalSignal(2)));
     lines.emplace_back(windowTitle(), QString());
@@ -250,7 +250,7 @@ bool TWorkingWindowForm::PrintDiagram(QPrinter& printer)
 {
     if (!Nodara || !Configuration)
         return false;
-    const QString title = Text("TEXT_024");
+    const QString title = Text(workbench_, "TEXT_024");
     printer.setDocName(title);
     QPainter painter;
     if (!painter.begin(&printer))
@@ -265,25 +265,23 @@ bool TWorkingWindowForm::PrintDiagram(QPrinter& printer)
         if (!header[line].second.isEmpty())
             Nodara->SetPrintHeaderText(header[line].second, static_cast<short>(line), 1);
     }
-    const bool hadParameters = HauptFenster && (HauptFenster->ViewFlags & THauptFenster::kViewParameters);
-    if (HauptFenster)
-        HauptFenster->ViewFlags |= THauptFenster::kViewParameters;
-    RefreshLabels();
-    const int scaleMode = HauptFenster ? HauptFenster->PrinterScaleMode : 4;
-    const std::int32_t token = vistel::com::RegisterPaintTarget({&painter, &printer, true});
     int pages = 0;
-    // A diagram never needs more pages than this; a control that keeps answering "more"
-    // must not print for ever.
-    for (int segment = 0; segment < 1000; ++segment) {
-        ++pages;
-        if (!Nodara->PrintToDC(token, scaleMode, segment, segment + 1))
-            break;
-        printer.newPage();
+    {
+        ViewFlagScope parameters(workbench_, IWorkbench::kViewParameters);
+        RefreshLabels();
+        const int scaleMode = workbench_.View().printerScaleMode;
+        const std::int32_t token = vistel::com::RegisterPaintTarget({&painter, &printer, true});
+        // A diagram never needs more pages than this; a control that keeps answering "more"
+        // must not print for ever.
+        for (int segment = 0; segment < 1000; ++segment) {
+            ++pages;
+            if (!Nodara->PrintToDC(token, scaleMode, segment, segment + 1))
+                break;
+            printer.newPage();
+        }
+        vistel::com::UnregisterPaintTarget(token);
+        painter.end();
     }
-    vistel::com::UnregisterPaintTarget(token);
-    painter.end();
-    if (HauptFenster && !hadParameters)
-        HauptFenster->ViewFlags &= ~THauptFenster::kViewParameters;
     RefreshLabels();
     if (viewMode != 1)
         SetViewMode(viewMode);
@@ -292,12 +290,13 @@ bool TWorkingWindowForm::PrintDiagram(QPrinter& printer)
 
 void TWorkingWindowForm::PopupPrintClick()
 {
-    if (!HauptFenster || !Configuration || !Nodara)
+    if (!Configuration || !Nodara)
         return;
-    QPrinter& printer = HauptFenster->Printer();
+    QPrinter& printer = workbench_.Printer();
     if (!ChoosePrinter || !ChoosePrinter(printer, this))
         return;
     PrintDiagram(printer);
-    HauptFenster->raise();
-    HauptFenster->activateWindow();
+    QWidget* main = workbench_.DialogParent();
+    main->raise();
+    main->activateWindow();
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "OASiKonfiguration.h"
-#include "THauptFenster.h"
+#include "Workbench.h"
 
 namespace {
 
@@ -109,8 +109,6 @@ int TWorkingWindowForm::ValidateTreeDrop(QTreeWidget* targetTree, QTreeWidget* s
 
 void TWorkingWindowForm::ShowDropMode(int mode)
 {
-    if (!HauptFenster || !HauptFenster->StatusPanels[0])
-        return;
     const char* key = nullptr;
     switch (mode) {
         case kInsert: key = "TEXT_055"; break;
@@ -119,8 +117,34 @@ void TWorkingWindowForm::ShowDropMode(int mode)
         case kReplace: key = "TEXT_058"; break;
         default: break;
     }
-    HauptFenster->StatusPanels[0]->setText(key ? HauptFenster->Translator.Text(QLatin1String(key)) : QString());
+    workbench_.ShowDragStatus(key ? workbench_.Text(QLatin1String(key)) : QString());
 }
+
+// What the drop rules look at once the target is known.
+struct TWorkingWindowForm::DropCase {
+    OASiKonfiguration* model;
+    QTreeWidget* T;             // the target tree
+    const OTreeNodeData* Dd;    // the dragged block
+    QTreeWidgetItem* X;         // the target node
+    const OTreeNodeData* Xd;    // its block, none for the window itself
+    bool ctrl;
+    bool fromLibrary;
+    int dType;
+    int outputMode;
+    bool ossd1;
+    bool ossd2;
+    bool asiOutput;
+
+    int Category(const OTreeNodeData* x) const { return x ? model->GetCategory(x->Record) : kCategoryNone; }
+    int Index(const OTreeNodeData* x) const { return x ? model->GetDeviceIndex(x->Record) : -1; }
+    bool StartBlocksOn(std::uint16_t mask) const
+    {
+        for (int type : {80, 81, 82, 83, 84, 85})
+            if (model->CountTypeOnOssd(type, mask) != 0)
+                return true;
+        return false;
+    }
+};
 
 int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetItem* N, QTreeWidgetItem* D, bool ctrl,
                                    bool shift)
@@ -138,7 +162,6 @@ int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetIt
     }
 
     const auto category = [&](const OTreeNodeData* x) { return x ? model->GetCategory(x->Record) : kCategoryNone; };
-    const auto index = [&](const OTreeNodeData* x) { return x ? model->GetDeviceIndex(x->Record) : -1; };
     const OTreeNodeData* Nd = PayloadOf(N);
 
     // 3. Reordering within one tree.
@@ -183,136 +206,14 @@ int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetIt
     const int outputMode = model->GetOutputMode();
     const bool ossd1 = Named(T, "TV_OSSD1");
     const bool ossd2 = Named(T, "TV_OSSD2");
-    const auto startBlocksOn = [&](std::uint16_t mask) {
-        for (int type : {80, 81, 82, 83, 84, 85})
-            if (model->CountTypeOnOssd(type, mask) != 0)
-                return true;
-        return false;
-    };
     const bool asiOutput = model->GetOutputAddress() != 0 && model->GetOutputKind() == 3;
 
+    const DropCase c{model, T, Dd, X, Xd, ctrl, fromLibrary, dType, outputMode, ossd1, ossd2, asiOutput};
     int result = kRefused;
-    if (Xd) {
-        // 7. Onto a block or an input position.
-        if (Dd->Record == Xd->Record)
-            return kRefused;
-        const int c = category(Xd);
-        const int d = category(Dd);
-        const bool I = d == kCategoryInput || d == kCategoryActuatorDiagnostics;
-        const DeviceRecord* x = Xd->Record;
-        const int xType = x ? x->Type() : 0;
-        const bool enhanced = model->IsEnhancedRange();
-        bool decided = false;
-        if (fromLibrary && ctrl && !Xd->Placeholder) {
-            // a. A new block with Ctrl: replace one of its kind, or a signal into a free input.
-            if (dType == 200) {
-                const auto r = [&](int i) { return (*x)[static_cast<std::size_t>(i)]; };
-                bool ok = false;
-                if (OneOf(xType, {26, 40, 41, 42, 43, 44}))
-                    ok = r(8) == 0 || r(9) == 0 || (enhanced && (r(12) == 0 || r(13) == 0 || r(14) == 0 || r(15) == 0));
-                else if (IsOutput(xType))
-                    ok = r(4) == 3 && (r(9) == 0 || r(12) == 0);
-                result = ok ? kAssign : kRefused;
-                decided = true;
-            } else if (c == d) {
-                result = Dd->Window ? kRefused : kReplace;
-                decided = true;
-            }
-        }
-        if (!decided && Xd->Placeholder) {
-            // b. An empty input position.
-            if (ctrl && Level(X) >= 2) {
-                const OTreeNodeData* P = PayloadOf(X->parent());
-                const int iD = index(Dd);
-                const int iP = index(P);
-                result = d == kCategoryInput && iD >= 32 && iP >= 32 &&
-                                 (iD < iP || model->CanMoveDevice(Dd->Record, P->Record))
-                             ? kAssign
-                             : kRefused;
-            } else if (Named(T, "TV_NONE")) {
-                result = I ? kInsert : kRefused;
-            } else {
-                result = !ctrl ? kInsert : kRefused;
-            }
-            decided = true;
-        }
-        if (!decided && ctrl && Level(X) >= 2 && !OneOf(xType, {40, 41, 42, 43, 44})) {
-            // c. Replacing an input of another block by an existing block.
-            const OTreeNodeData* parent = PayloadOf(X->parent());
-            const bool isParent = parent && parent->Record == Dd->Record;
-            result = !isParent && I && model->CanMoveDevice(Dd->Record, x) ? kReplace : kRefused;
-            decided = true;
-        }
-        if (!decided && IsOutput(xType) && dType == 130) {
-            // d. The actuator diagnostics under the output of the AS-i output's circuit.
-            result = ossd2 && fromLibrary && asiOutput ? kAssign : kRefused;
-            decided = true;
-        }
-        if (!decided && IsOutput(xType) && d == kCategoryStart) {
-            // e. A start block onto an output joins the circuit.
-            if (fromLibrary && dType == 80)
-                result = (ossd1 && !startBlocksOn(0x00FF)) || (ossd2 && outputMode != 2 && !startBlocksOn(0xFF00))
-                             ? kAssign
-                             : kRefused;
-            else if (fromLibrary && (OneOf(dType, {81, 82, 83, 84, 85, 99})))
-                result = (ossd1 && model->CountTypeOnOssd(80, 0x00FF) == 0) ||
-                                 (ossd2 && outputMode != 2 && model->CountTypeOnOssd(80, 0xFF00) == 0)
-                             ? kAssign
-                             : kRefused;
-            else
-                result = kRefused;
-            decided = true;
-        }
-        if (!decided && (IsOutput(xType) || OneOf(xType, {26, 29, 40, 41, 42, 43, 44, 45}))) {
-            // f. Linking as an input: the source must come before the block.
-            const int iN = index(Xd);
-            int h = -1;
-            if (fromLibrary) {
-                if (dType == 200)
-                    h = (*Dd->Record)[1];
-                else if (I)
-                    h = model->GetUserSymbol(Dd->Record) != 0 ? index(Dd) : iN - 1;
-            } else if (I) {
-                h = index(Dd);
-            }
-            if (h == -1)
-                result = kRefused;
-            else {
-                const bool before = h < iN || model->TryMoveSlot(h, iN);
-                result = before && HasFreeInput(x, Dd) ? kAssign : kRefused;
-            }
-            decided = true;
-        }
-        (void)decided;  // g. any other target refuses
-    } else if (X) {
-        // 8. Onto the window itself.
-        if (IsUserBlockWindow())
-            return kRefused;
-        const int t = model->GetType(Dd->Record);
-        const int f = model->CountCategoryOnOssd(kCategoryOutput, 0x00FF);
-        const int g = model->CountCategoryOnOssd(kCategoryOutput, 0xFF00);
-        const bool none = Named(T, "TV_NONE");
-        bool ok = false;
-        if ((t >= 20 && t <= 28) || t == 30 || (t >= 40 && t <= 45) || t == 59)
-            ok = !(ossd2 && outputMode == 2 && !model->HasInputReleasedDoorLock());
-        else if (OneOf(t, {60, 62, 66, 79}))
-            ok = fromLibrary && (ossd1 || (ossd2 && outputMode != 2));
-        else if (t == 61 || t == 63)
-            ok = fromLibrary && ossd1;
-        else if (t == 80)
-            ok = fromLibrary && ((ossd1 && !startBlocksOn(0x00FF)) || (ossd2 && outputMode != 2 && !startBlocksOn(0xFF00)));
-        else if ((t >= 81 && t <= 85) || t == 99)
-            ok = fromLibrary && ((ossd1 && model->CountTypeOnOssd(80, 0x00FF) == 0) ||
-                                 (ossd2 && outputMode != 2 && model->CountTypeOnOssd(80, 0xFF00) == 0));
-        else if (t == 100 || t == 101)
-            ok = fromLibrary && ((none && (outputMode == 0 ? f == 0 : !(f != 0 && g != 0))) || (ossd1 && f == 0) ||
-                                 (ossd2 && outputMode != 2 && g == 0));
-        else if (t >= 102 && t <= 104)
-            ok = fromLibrary && (none || ossd1) && f == 0;
-        else if (t == 130)
-            ok = fromLibrary && ossd2 && asiOutput;
-        result = ok ? kInsert : kRefused;
-    }
+    if (Xd)
+        result = DropOntoBlock(c);
+    else if (X)
+        result = DropOntoWindow(c);
 
     // 9. A user block with a window of its own takes no inputs here.
     if (result == kAssign && Xd && Xd->Window)
@@ -320,11 +221,160 @@ int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetIt
     // 10. Within the circuits an existing block is moved unless it is copied on purpose.
     if (result == kInsert) {
         const bool stays = fromLibrary || (CircuitPair(S, T) && !shift) ||
-                           (HauptFenster && HauptFenster->FindUserBlockWindowOf(S)) || Level(D) > 1;
+                           workbench_.FindUserBlockWindowOf(S) || Level(D) > 1;
         if (!stays)
             result = kMove;
     }
     return result;
+}
+
+// 7. Onto a block or an input position.
+int TWorkingWindowForm::DropOntoBlock(const DropCase& k)
+{
+    OASiKonfiguration* model = k.model;
+    QTreeWidget* T = k.T;
+    const OTreeNodeData* Dd = k.Dd;
+    QTreeWidgetItem* X = k.X;
+    const OTreeNodeData* Xd = k.Xd;
+    const bool ctrl = k.ctrl;
+    const bool fromLibrary = k.fromLibrary;
+    const int dType = k.dType;
+    const int outputMode = k.outputMode;
+    const bool ossd1 = k.ossd1;
+    const bool ossd2 = k.ossd2;
+    const bool asiOutput = k.asiOutput;
+    int result = kRefused;
+    // 7. Onto a block or an input position.
+    if (Dd->Record == Xd->Record)
+        return kRefused;
+    const int c = k.Category(Xd);
+    const int d = k.Category(Dd);
+    const bool I = d == kCategoryInput || d == kCategoryActuatorDiagnostics;
+    const DeviceRecord* x = Xd->Record;
+    const int xType = x ? x->Type() : 0;
+    const bool enhanced = model->IsEnhancedRange();
+    bool decided = false;
+    if (fromLibrary && ctrl && !Xd->Placeholder) {
+        // a. A new block with Ctrl: replace one of its kind, or a signal into a free input.
+        if (dType == 200) {
+            const auto r = [&](int i) { return (*x)[static_cast<std::size_t>(i)]; };
+            bool ok = false;
+            if (OneOf(xType, {26, 40, 41, 42, 43, 44}))
+                ok = r(8) == 0 || r(9) == 0 || (enhanced && (r(12) == 0 || r(13) == 0 || r(14) == 0 || r(15) == 0));
+            else if (IsOutput(xType))
+                ok = r(4) == 3 && (r(9) == 0 || r(12) == 0);
+            result = ok ? kAssign : kRefused;
+            decided = true;
+        } else if (c == d) {
+            result = Dd->Window ? kRefused : kReplace;
+            decided = true;
+        }
+    }
+    if (!decided && Xd->Placeholder) {
+        // b. An empty input position.
+        if (ctrl && Level(X) >= 2) {
+            const OTreeNodeData* P = PayloadOf(X->parent());
+            const int iD = k.Index(Dd);
+            const int iP = k.Index(P);
+            result = d == kCategoryInput && iD >= 32 && iP >= 32 &&
+                             (iD < iP || model->CanMoveDevice(Dd->Record, P->Record))
+                         ? kAssign
+                         : kRefused;
+        } else if (Named(T, "TV_NONE")) {
+            result = I ? kInsert : kRefused;
+        } else {
+            result = !ctrl ? kInsert : kRefused;
+        }
+        decided = true;
+    }
+    if (!decided && ctrl && Level(X) >= 2 && !OneOf(xType, {40, 41, 42, 43, 44})) {
+        // c. Replacing an input of another block by an existing block.
+        const OTreeNodeData* parent = PayloadOf(X->parent());
+        const bool isParent = parent && parent->Record == Dd->Record;
+        result = !isParent && I && model->CanMoveDevice(Dd->Record, x) ? kReplace : kRefused;
+        decided = true;
+    }
+    if (!decided && IsOutput(xType) && dType == 130) {
+        // d. The actuator diagnostics under the output of the AS-i output's circuit.
+        result = ossd2 && fromLibrary && asiOutput ? kAssign : kRefused;
+        decided = true;
+    }
+    if (!decided && IsOutput(xType) && d == kCategoryStart) {
+        // e. A start block onto an output joins the circuit.
+        if (fromLibrary && dType == 80)
+            result = (ossd1 && !k.StartBlocksOn(0x00FF)) || (ossd2 && outputMode != 2 && !k.StartBlocksOn(0xFF00))
+                         ? kAssign
+                         : kRefused;
+        else if (fromLibrary && (OneOf(dType, {81, 82, 83, 84, 85, 99})))
+            result = (ossd1 && model->CountTypeOnOssd(80, 0x00FF) == 0) ||
+                             (ossd2 && outputMode != 2 && model->CountTypeOnOssd(80, 0xFF00) == 0)
+                         ? kAssign
+                         : kRefused;
+        else
+            result = kRefused;
+        decided = true;
+    }
+    if (!decided && (IsOutput(xType) || OneOf(xType, {26, 29, 40, 41, 42, 43, 44, 45}))) {
+        // f. Linking as an input: the source must come before the block.
+        const int iN = k.Index(Xd);
+        int h = -1;
+        if (fromLibrary) {
+            if (dType == 200)
+                h = (*Dd->Record)[1];
+            else if (I)
+                h = model->GetUserSymbol(Dd->Record) != 0 ? k.Index(Dd) : iN - 1;
+        } else if (I) {
+            h = k.Index(Dd);
+        }
+        if (h == -1)
+            result = kRefused;
+        else {
+            const bool before = h < iN || model->TryMoveSlot(h, iN);
+            result = before && HasFreeInput(x, Dd) ? kAssign : kRefused;
+        }
+        decided = true;
+    }
+    (void)decided;  // g. any other target refuses
+    return result;
+}
+
+// 8. Onto the window itself.
+int TWorkingWindowForm::DropOntoWindow(const DropCase& k)
+{
+    OASiKonfiguration* model = k.model;
+    QTreeWidget* T = k.T;
+    const OTreeNodeData* Dd = k.Dd;
+    const bool fromLibrary = k.fromLibrary;
+    const int outputMode = k.outputMode;
+    const bool ossd1 = k.ossd1;
+    const bool ossd2 = k.ossd2;
+    const bool asiOutput = k.asiOutput;
+    if (IsUserBlockWindow())
+        return kRefused;
+    const int t = model->GetType(Dd->Record);
+    const int f = model->CountCategoryOnOssd(kCategoryOutput, 0x00FF);
+    const int g = model->CountCategoryOnOssd(kCategoryOutput, 0xFF00);
+    const bool none = Named(T, "TV_NONE");
+    bool ok = false;
+    if ((t >= 20 && t <= 28) || t == 30 || (t >= 40 && t <= 45) || t == 59)
+        ok = !(ossd2 && outputMode == 2 && !model->HasInputReleasedDoorLock());
+    else if (OneOf(t, {60, 62, 66, 79}))
+        ok = fromLibrary && (ossd1 || (ossd2 && outputMode != 2));
+    else if (t == 61 || t == 63)
+        ok = fromLibrary && ossd1;
+    else if (t == 80)
+        ok = fromLibrary && ((ossd1 && !k.StartBlocksOn(0x00FF)) || (ossd2 && outputMode != 2 && !k.StartBlocksOn(0xFF00)));
+    else if ((t >= 81 && t <= 85) || t == 99)
+        ok = fromLibrary && ((ossd1 && model->CountTypeOnOssd(80, 0x00FF) == 0) ||
+                             (ossd2 && outputMode != 2 && model->CountTypeOnOssd(80, 0xFF00) == 0));
+    else if (t == 100 || t == 101)
+        ok = fromLibrary && ((none && (outputMode == 0 ? f == 0 : !(f != 0 && g != 0))) || (ossd1 && f == 0) ||
+                             (ossd2 && outputMode != 2 && g == 0));
+    else if (t >= 102 && t <= 104)
+        ok = fromLibrary && (none || ossd1) && f == 0;
+    else if (t == 130)
+        ok = fromLibrary && ossd2 && asiOutput;
+    return ok ? kInsert : kRefused;
 }
 
 // ----------------------------------------------------------------------------------------
@@ -332,7 +382,7 @@ int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetIt
 
 bool TWorkingWindowForm::CommitEdit(const std::function<bool()>& edit)
 {
-    if (!Configuration || !HauptFenster)
+    if (!Configuration)
         return false;
     // Whatever ran on the way (a move, an unlink, a dialog run without showing), an edit that
     // does not take place leaves nothing behind.
@@ -343,7 +393,7 @@ bool TWorkingWindowForm::CommitEdit(const std::function<bool()>& edit)
     };
     const auto image = std::make_unique<ConfigurationImage>(Configuration->Image());
     std::vector<Shown> shown;
-    for (TWorkingWindowForm* form : HauptFenster->WorkingWindowForms())
+    for (TWorkingWindowForm* form : workbench_.WorkingWindowForms())
         shown.push_back({form, form->SlotFlags, form->OssdMask});
     const bool accepted = edit();
     if (!accepted) {
@@ -356,7 +406,7 @@ bool TWorkingWindowForm::CommitEdit(const std::function<bool()>& edit)
                 s.form->SetOssdMask(s.mask);
         }
     }
-    HauptFenster->RefreshViews();
+    workbench_.RefreshViews();
     return accepted;
 }
 
@@ -369,7 +419,7 @@ bool TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidg
 bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetItem* N, QTreeWidgetItem* D, int p)
 {
     OASiKonfiguration* model = Configuration;
-    if (!model || !HauptFenster || !T || !S || !D)
+    if (!model || !T || !S || !D)
         return false;
     if (!N)
         N = IsUserBlockWindow() && GetSingleRoot() ? GetSingleRoot() : Root();
@@ -394,7 +444,7 @@ bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidge
         temporary = std::make_unique<OTreeNodeData>(&workRecord, &workName, false);
         Dd = temporary.get();
     };
-    const auto ownerOfSource = [&]() -> TWorkingWindowForm* { return HauptFenster->FindWindowOfTree(S); };
+    const auto ownerOfSource = [&]() -> TWorkingWindowForm* { return workbench_.FindWindowOfTree(S); };
     const auto slotOf = [&](const OTreeNodeData* x) { return x && x->Record ? model->GetSlot(x->Record) : -1; };
 
     // The common tail: the dialog, then the link or replacement the drop stands for; false
@@ -406,8 +456,8 @@ bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidge
         if (!confirmed) {
             const bool show = fromLibrary && Dd->Record && Dd->Record->Type() != 59;
             EditingDevice = true;
-            const int result = HauptFenster->EditDevice(S, Dd, show, slotOf(targetData), static_cast<std::uint8_t>(mode),
-                                                        targetData, parentData);
+            const int result = workbench_.EditDevice(S, Dd, show, slotOf(targetData), static_cast<std::uint8_t>(mode),
+                                                     targetData, parentData);
             EditingDevice = false;
             confirmed = result == 1;
         }
@@ -529,7 +579,7 @@ bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidge
                     value = model->GetDeviceIndex(Dd->Record);
                 }
                 if (Dd->Record && Dd->Record->Type() == 1 &&
-                    HauptFenster->EditDevice(S, Dd, true, position, kReplace, nullptr, nullptr) != 1)
+                    workbench_.EditDevice(S, Dd, true, position, kReplace, nullptr, nullptr) != 1)
                     return false;
                 const int parentIndex = model->GetDeviceIndex(P->Record);
                 if (value >= 32 && parentIndex >= 32 && value >= parentIndex) {
@@ -577,13 +627,13 @@ void TWorkingWindowForm::TV_DragDrop(QTreeWidget* source, QTreeWidgetItem* targe
     CtrlDown = modifiers & Qt::ControlModifier;
     ShiftDown = modifiers & Qt::ShiftModifier;
     QTreeWidgetItem* dragged = source ? source->currentItem() : nullptr;
-    if (!source || !dragged || !HauptFenster)
+    if (!source || !dragged)
         return;
     const bool rootOnRoot = source->topLevelItemCount() > 0 && dragged == source->topLevelItem(0) && target == Root();
     if (rootOnRoot && CircuitPair(source, TV_OSSD)) {
         if (Configuration) {
             Configuration->SwapOssds();
-            HauptFenster->RebuildWorkingWindows(true);
+            workbench_.RebuildWorkingWindows(true);
         }
         return;
     }

@@ -13,8 +13,9 @@
 #include "Form.h"
 #include "OASiKonfiguration.h"
 #include "TDatenDlg.h"
-#include "THauptFenster.h"
 #include "TTesk.h"
+#include "ImageList.h"
+#include "Workbench.h"
 
 namespace {
 
@@ -103,8 +104,9 @@ void TWorkingWindowForm::RebuildTree()
     QTreeWidgetItem* root = Root();
     if (!root)
         return;
-    const bool hadSelection = HauptFenster && HauptFenster->SelectedTree == TV_OSSD;
-    const int selected = hadSelection ? AbsoluteIndex(TV_OSSD, HauptFenster->SelectedNode) : -1;
+    const IWorkbench::TreeNode before = workbench_.Selected();
+    const bool hadSelection = before.tree == TV_OSSD;
+    const int selected = hadSelection ? AbsoluteIndex(TV_OSSD, before.node) : -1;
     const int top = AbsoluteIndex(TV_OSSD, TV_OSSD->itemAt(0, 0));
 
     TV_OSSD->setUpdatesEnabled(false);
@@ -144,11 +146,10 @@ void TWorkingWindowForm::RebuildTree()
             TV_OSSD->scrollToItem(item, QAbstractItemView::PositionAtTop);
     TV_OSSD->setUpdatesEnabled(true);
 
-    if (HauptFenster && hadSelection && selected >= 0) {
+    if (hadSelection && selected >= 0) {
         QTreeWidgetItem* node = NodeAt(TV_OSSD, selected);
         TV_OSSD->setCurrentItem(node);
-        HauptFenster->SelectedTree = TV_OSSD;
-        HauptFenster->SelectedNode = node;
+        workbench_.Select({TV_OSSD, node});
         if (OTreeNodeData* data = PayloadOf(node); data && ShowsDiagram())
             RememberedNodeData = data;
     }
@@ -165,7 +166,7 @@ void TWorkingWindowForm::RebuildTree()
                 deleteLater();
             return;
         }
-        PostToMain(THauptFenster::WM_REFRESH_VIEWS);
+        workbench_.PostRefreshViews();
     }
 
     if (ShowsDiagram() && isVisible()) {
@@ -205,16 +206,15 @@ QTreeWidgetItem* TWorkingWindowForm::AddTreeNode(QTreeWidgetItem* parent, Device
             }
             OASiKonfiguration* model = w.Configuration;
             QTreeWidgetItem* entry = nullptr;
-            if (model && model->GetUserSymbol(record) != 0 && HauptFenster) {
-                entry = HauptFenster->FindUserBlock(record);
+            if (model && model->GetUserSymbol(record) != 0) {
+                entry = w.Workbench().FindUserBlock(record);
                 const OTreeNodeData* entryData = PayloadOf(entry);
                 if (entryData && entryData->Window == &w)
                     w.SetWindowName(vistel::ui::FromCp1252(name->Name()));
                 else if (entryData && entryData->Window)
                     payload->Window = entryData->Window;
             }
-            if (HauptFenster)
-                node->setText(0, HauptFenster->GetDeviceNodeText(record, name, PayloadOf(parent) != nullptr, false));
+            node->setText(0, w.Workbench().GetDeviceNodeText(record, name, PayloadOf(parent) != nullptr, false));
             if (payload->Window && entry) {
                 SetImage(node, vistel::ui::ImageIndex(entry));
                 return node;
@@ -236,7 +236,7 @@ QTreeWidgetItem* TWorkingWindowForm::AddTreeNode(QTreeWidgetItem* parent, Device
                 case 28: return (r[13] & 0x01) && c != -1 ? c : key;
                 case 59:
                 case 79:
-                case 99: return v != -1 ? v : HauptFenster ? HauptFenster->GetIconKeyOfType(r.Type()) : key;
+                case 99: return v != -1 ? v : w.Workbench().GetIconKeyOfType(r.Type());
                 case 100:
                 case 101:
                     return r.Mask() == 0xFF00 && w.Configuration && w.Configuration->GetOutputAddress() != 0 && c != -1
@@ -287,9 +287,9 @@ QTreeWidgetItem* TWorkingWindowForm::AddTreeNode(QTreeWidgetItem* parent, Device
                 // Outputs count their two sources from 0 in the model's terms.
                 const int modelPosition = output ? p - 1 : p;
                 if (value >= 1 && value <= 31) {
-                    OTreeNodeData* entry = HauptFenster ? HauptFenster->GetSystemEntry(value) : nullptr;
+                    OTreeNodeData* entry = w.Workbench().GetSystemEntry(value);
                     if (entry && entry->Record && entry->NameRecord && entry->Record != record) {
-                        const QString kind = HauptFenster->GetDeviceKindText(entry->NameRecord->Key(), entry->Record);
+                        const QString kind = w.Workbench().GetDeviceKindText(entry->NameRecord->Key(), entry->Record);
                         std::string bytes = vistel::ui::ToCp1252(kind).value_or(std::string());
                         bytes.resize(std::min(bytes.size(), DeviceNameRecord::kMaxName));
                         entry->NameRecord->SetName(bytes);
@@ -396,8 +396,8 @@ void TWorkingWindowForm::UnlinkTreeNode(QTreeWidgetItem* node, bool refresh)
             HideDevice(data->Record);
         }
     }
-    if (refresh && HauptFenster)
-        HauptFenster->RefreshViews();
+    if (refresh)
+        workbench_.RefreshViews();
 }
 
 bool TWorkingWindowForm::RemoveTreeDevice(QTreeWidgetItem* node, bool force)
@@ -423,11 +423,9 @@ bool TWorkingWindowForm::RemoveTreeDevice(QTreeWidgetItem* node, bool force)
 void TWorkingWindowForm::DeleteNode(QTreeWidgetItem* node, bool refresh)
 {
     RemoveTreeDevice(node, IsUserBlockWindow() && Level(node) <= 1);
-    if (HauptFenster) {
-        HauptFenster->DeleteOrphanDevices();
-        if (refresh)
-            HauptFenster->RefreshViews();
-    }
+    workbench_.DeleteOrphanDevices();
+    if (refresh)
+        workbench_.RefreshViews();
 }
 
 void TWorkingWindowForm::DeleteAllDevices()
@@ -442,10 +440,8 @@ void TWorkingWindowForm::DeleteAllDevices()
         RemoveTreeDevice(GetSingleRoot(), true);
     }
     ClearSlots();
-    if (HauptFenster) {
-        HauptFenster->DeleteOrphanDevices();
-        HauptFenster->RefreshViews();
-    }
+    workbench_.DeleteOrphanDevices();
+    workbench_.RefreshViews();
 }
 
 void TWorkingWindowForm::PopupDeleteAllDevicesClick()
@@ -463,8 +459,9 @@ void TWorkingWindowForm::SetStateImages(bool on)
     QTreeWidgetItem* root = Root();
     if (!root)
         return;
-    const int symbolWidth = HauptFenster ? HauptFenster->KonfigImageList.Width() : 48;
-    const int stateWidth = HauptFenster ? HauptFenster->StateImageList.Width() : 24;
+    const IWorkbench::Images images = workbench_.ImageLists();
+    const int symbolWidth = images.symbols->Width();
+    const int stateWidth = images.states->Width();
     TV_OSSD->setIconSize(QSize(symbolWidth + (on ? stateWidth : 0), 24));
     for (QTreeWidgetItemIterator it(TV_OSSD); *it; ++it)
         (*it)->setData(0, kStateClassRole, QVariant());
@@ -482,21 +479,18 @@ void TWorkingWindowForm::RefreshNodeIcon(QTreeWidgetItem* node) const
 {
     if (!node)
         return;
-    if (!HauptFenster) {
-        node->setIcon(0, QIcon());
-        return;
-    }
-    const QImage symbol = HauptFenster->KonfigImageList.Image(vistel::ui::ImageIndex(node));
+    const IWorkbench::Images images = workbench_.ImageLists();
+    const QImage symbol = images.symbols->Image(vistel::ui::ImageIndex(node));
     if (!stateImages_) {
         node->setIcon(0, symbol.isNull() ? QIcon() : QIcon(QPixmap::fromImage(symbol)));
         return;
     }
     // State image in front, symbol behind it; nodes without either keep the columns aligned.
-    const ImageList& states = HauptFenster->StateImageList;
+    const ImageList& states = *images.states;
     const QVariant stateClass = node->data(0, kStateClassRole);
     const QImage state = stateClass.isValid() ? states.Image(stateClass.toInt()) : QImage();
-    QImage both(states.Width() + HauptFenster->KonfigImageList.Width(),
-                std::max(states.Height(), HauptFenster->KonfigImageList.Height()), QImage::Format_ARGB32);
+    QImage both(states.Width() + images.symbols->Width(), std::max(states.Height(), images.symbols->Height()),
+                QImage::Format_ARGB32);
     both.fill(Qt::transparent);
     QPainter p(&both);
     if (!state.isNull())
@@ -514,7 +508,7 @@ void TWorkingWindowForm::ShowTreeDiagnosis()
         return;
     OASiKonfiguration& model = *Configuration;
     const auto classOf = [](int state, int currentClass) {
-        return THauptFenster::DiagnosisStateToBorderClass(THauptFenster::NormalizeDiagnosisState(state, currentClass));
+        return IWorkbench::DiagnosisStateToBorderClass(IWorkbench::NormalizeDiagnosisState(state, currentClass));
     };
     // True when the node's class changed.
     const auto setClass = [&](QTreeWidgetItem* node, int state) {

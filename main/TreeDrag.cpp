@@ -8,19 +8,22 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
-#include "THauptFenster.h"
 #include "TWorkingWindowForm.h"
+#include "Workbench.h"
 
-void TreeDrag::Watch(QTreeWidget* source)
+void TreeDrag::Watch(QTreeWidget* source, IWorkbench& workbench)
 {
     if (!source || source->viewport()->findChild<TreeDrag*>(QString(), Qt::FindDirectChildrenOnly))
         return;
     // Qt's own drag would take the rows with it; this one carries nothing but the selection.
     source->setDragEnabled(false);
-    source->viewport()->installEventFilter(new TreeDrag(source));
+    source->viewport()->installEventFilter(new TreeDrag(source, workbench));
 }
 
-TreeDrag::TreeDrag(QTreeWidget* source) : QObject(source->viewport()), source_(source) {}
+TreeDrag::TreeDrag(QTreeWidget* source, IWorkbench& workbench)
+    : QObject(source->viewport()), workbench_(workbench), source_(source)
+{
+}
 
 TreeDrag::Target TreeDrag::TargetAt(const QPoint& global)
 {
@@ -90,8 +93,8 @@ bool TreeDrag::eventFilter(QObject* watched, QEvent* event)
                 QGuiApplication::setOverrideCursor(Qt::ForbiddenCursor);
             }
             const Target target = TargetAt(e->globalPosition().toPoint());
-            if (over_ && over_ != target.Object() && HauptFenster)
-                HauptFenster->StatusPanels[0]->clear();
+            if (over_ && over_ != target.Object())
+                workbench_.ShowDragStatus(QString());
             over_ = target.Object();
             Qt::CursorShape shape = Qt::ForbiddenCursor;
             if (target.Object() && target.DragOver(source_, e->modifiers()))
@@ -110,8 +113,7 @@ bool TreeDrag::eventFilter(QObject* watched, QEvent* event)
             const Target target = TargetAt(e->globalPosition().toPoint());
             Finish();
             target.Drop(source_, e->modifiers());
-            if (HauptFenster)
-                HauptFenster->TV_EndDrag();
+            workbench_.TV_EndDrag();
             return true;
         }
         case QEvent::KeyPress:
@@ -131,6 +133,5 @@ void TreeDrag::Finish()
     dragging_ = false;
     armed_ = false;
     over_ = nullptr;
-    if (HauptFenster)
-        HauptFenster->StatusPanels[0]->clear();
+    workbench_.ShowDragStatus(QString());
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <Qt>
 
+class IWorkbench;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TWorkingWindowForm;
@@ -16,14 +17,15 @@ class WorkingTree;
 class TreeDrag : public QObject {
     Q_OBJECT
 public:
-    // Lets blocks be dragged out of `source` (its selected node is the dragged one).
-    static void Watch(QTreeWidget* source);
+    // Lets blocks be dragged out of `source` (its selected node is the dragged one); the
+    // workbench shows the drag's state and hears of its end.
+    static void Watch(QTreeWidget* source, IWorkbench& workbench);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit TreeDrag(QTreeWidget* source);
+    TreeDrag(QTreeWidget* source, IWorkbench& workbench);
     // What lies under the mouse: a working tree, or a working window showing its diagram.
     struct Target {
         WorkingTree* tree = nullptr;
@@ -37,6 +39,7 @@ private:
     static Target TargetAt(const QPoint& global);
     void Finish();
 
+    IWorkbench& workbench_;
     QTreeWidget* source_;
     QPoint pressed_;
     bool armed_ = false;

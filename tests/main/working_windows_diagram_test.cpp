@@ -160,7 +160,7 @@ TEST_F(DiagramTest, ABlockDraggedFromTheCatalogueOntoAGateIsInsertedAsItsInputIn
         if (const OTreeNodeData* d = PayloadOf(*it); d && d->Record && d->Record->Type() == 20)
             entry = *it;
     ASSERT_NE(entry, nullptr);
-    TreeDrag::Watch(catalogue);
+    TreeDrag::Watch(catalogue, *w);
     catalogue->setParent(nullptr);
     catalogue->setGeometry(1300, 0, 300, 400);
     catalogue->show();

@@ -571,7 +571,7 @@ TEST_F(DropTest, DraggingFromTheCatalogueWithTheMouse)
         if (const OTreeNodeData* d = PayloadOf(*it); d && d->Record && d->Record->Type() == 20)
             entry = *it;
     ASSERT_NE(entry, nullptr);
-    TreeDrag::Watch(catalogue);
+    TreeDrag::Watch(catalogue, *w);
     catalogue->setParent(nullptr);
     catalogue->setGeometry(2000, 0, 300, 400);
     catalogue->show();

@@ -13,9 +13,9 @@
 #include "Form.h"
 #include "OASiKonfiguration.h"
 #include "TDatenDlg.h"
-#include "THauptFenster.h"
 #include "TWorkingWindowForm.h"
 #include "TreeDrag.h"
+#include "Workbench.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ int TypeOf(const QTreeWidgetItem* node)
 
 }  // namespace
 
-TDeviceLibraryForm::TDeviceLibraryForm(QWidget* owner, OASiKonfiguration* model) : QWidget(owner), Configuration(model)
+TDeviceLibraryForm::TDeviceLibraryForm(QWidget* owner, OASiKonfiguration* model, IWorkbench& workbench)
+    : QWidget(owner), Configuration(model), workbench_(workbench)
 {
     setObjectName(QStringLiteral("DeviceLibraryForm"));
     setProperty("HelpContext", 2);
@@ -65,9 +66,8 @@ TDeviceLibraryForm::TDeviceLibraryForm(QWidget* owner, OASiKonfiguration* model)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TV_AUSWAHL);
-    TreeDrag::Watch(TV_AUSWAHL);
-    if (HauptFenster)
-        HauptFenster->WatchTree(TV_AUSWAHL);
+    TreeDrag::Watch(TV_AUSWAHL, workbench_);
+    workbench_.WatchTree(TV_AUSWAHL);
     connect(TV_AUSWAHL, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* node) {
         if (const OTreeNodeData* data = PayloadOf(node); data && data->Window)
             TWorkingWindowForm::ActivateWorkingWindow(data->Window);
@@ -113,16 +113,7 @@ QTreeWidgetItem* TDeviceLibraryForm::UserStoreRoot() const
 void TDeviceLibraryForm::RebuildTree()
 {
     const int mode = Configuration ? Configuration->GetOutputMode() : 0;
-    if (HauptFenster) {
-        if (HauptFenster->SelectedTree == TV_AUSWAHL) {
-            HauptFenster->SelectedTree = nullptr;
-            HauptFenster->SelectedNode = nullptr;
-        }
-        if (HauptFenster->ClipboardTree == TV_AUSWAHL) {
-            HauptFenster->ClipboardTree = nullptr;
-            HauptFenster->ClipboardNode = nullptr;
-        }
-    }
+    workbench_.ForgetTree(TV_AUSWAHL);
     TV_AUSWAHL->clearSelection();
     QTreeWidget* catalogue = DatenDlg ? DatenDlg->TV_AUSWAHL() : nullptr;
     if (catalogue && Configuration) {
@@ -138,7 +129,7 @@ void TDeviceLibraryForm::RebuildTree()
             for (int i = 0; i < catalogue->topLevelItemCount(); ++i)
                 TV_AUSWAHL->addTopLevelItem(catalogue->topLevelItem(i)->clone());
         }
-        const bool muting = HauptFenster && HauptFenster->MutingEnabled;
+        const bool muting = workbench_.IsMutingEnabled();
         const bool enhanced = Configuration->IsEnhancedRange();
         const std::vector<QTreeWidgetItem*> source = Nodes(catalogue);
         std::vector<QTreeWidgetItem*> nodes = Nodes(TV_AUSWAHL);
@@ -218,10 +209,8 @@ void TDeviceLibraryForm::CopyUserBlocks()
 
 void TDeviceLibraryForm::TranslateTexts()
 {
-    if (!HauptFenster)
-        return;
-    HauptFenster->Translator.TranslateComponent(TV_AUSWAHL);
-    setWindowTitle(HauptFenster->Translator.Text(QStringLiteral("TEXT_085")));
+    workbench_.TranslateComponent(TV_AUSWAHL);
+    setWindowTitle(workbench_.Text(QStringLiteral("TEXT_085")));
 }
 
 // ----------------------------------------------------------------------------------------

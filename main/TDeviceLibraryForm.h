@@ -11,6 +11,7 @@
 #include "MainWindowTrees.h"
 #include "OTreeNodeData.h"
 
+class IWorkbench;
 class OASiKonfiguration;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -18,7 +19,7 @@ class QTreeWidgetItem;
 class TDeviceLibraryForm : public QWidget, public IDeviceLibrary {
     Q_OBJECT
 public:
-    TDeviceLibraryForm(QWidget* owner, OASiKonfiguration* model);
+    TDeviceLibraryForm(QWidget* owner, OASiKonfiguration* model, IWorkbench& workbench);
     ~TDeviceLibraryForm() override;
 
     // A system signal's entry: owns its records.
@@ -60,4 +61,6 @@ private:
     QTreeWidget* UserTree() const;
     QTreeWidgetItem* UserStoreRoot() const;
     void AddSystemEntry(int n, int key);
+
+    IWorkbench& workbench_;
 };
