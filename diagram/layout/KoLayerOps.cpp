@@ -179,16 +179,15 @@ long long TotalCrossings(KoLayeredState& state)
     for (std::size_t g = 0; g + 1 < layers; ++g) {
         const KoLayeredState::GapKey key{state.layerVersion[g], state.layerVersion[g + 1]};
         if (!(state.gapKey[g] == key)) {
-            auto hit = state.gapResults.find(key);
-            if (hit != state.gapResults.end()) {
-                state.gapCrossings[g] = hit->second;
+            if (const long long* hit = state.gapResults.Find(key.low, key.high)) {
+                state.gapCrossings[g] = *hit;
             } else {
-                if (state.gapResults.size() > kCachedPlacesLimit / 8)
-                    state.gapResults.clear();
+                if (state.gapResults.Size() > kCachedPlacesLimit / 8)
+                    state.gapResults.Clear();
                 state.Build(static_cast<int>(g));
                 state.Build(static_cast<int>(g) + 1);
                 state.gapCrossings[g] = GapCrossings(state, static_cast<int>(g));
-                state.gapResults.emplace(key, state.gapCrossings[g]);
+                state.gapResults.Put(key.low, key.high, state.gapCrossings[g]);
             }
             state.gapKey[g] = key;
         }
@@ -407,17 +406,18 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     const std::uint64_t below = (side & KoLower) ? VersionOf(state, k - 1) : 0;
     if (memo && memo->self == VersionOf(state, k) && memo->above == above && memo->below == below)
         return false;
+    const std::uint64_t selfBefore = VersionOf(state, k);
     KoLayeredState::ExchangeKey cacheKey;
     if (cached) {
-        cacheKey = {VersionOf(state, k), above, below, k, side};
-        auto hit = state.exchangeResults.find(cacheKey);
-        if (hit != state.exchangeResults.end()) {
+        cacheKey = {above, below, side};
+        if (const KoLayeredState::ExchangeResult* hit = state.exchangeResults.Find(VersionOf(state, k), cacheKey)) {
             // The same contents as when the result was first found.
-            if (hit->second.swapped)
-                state.SetLayerVersion(k, hit->second.version);
-            if (memo && hit->second.stable)
+            const bool swapped = hit->swapped;
+            if (swapped)
+                state.SetLayerVersion(k, hit->version);
+            if (memo && hit->stable)
                 *memo = {VersionOf(state, k), above, below};
-            return hit->second.swapped;
+            return swapped;
         }
     }
     state.Build(k);
@@ -499,14 +499,17 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     if (cached) {
         if (state.exchangeArena.size() > kCachedPlacesLimit) {
             state.BuildAll();
-            state.exchangeResults.clear();
+            state.exchangeResults.Clear();
             state.exchangeArena.clear();
             state.versionContent.clear();
         }
         KoLayeredState::ExchangeResult result;
         result.swapped = any;
         if (any) {
-            state.versionContent[VersionOf(state, k)] = state.exchangeArena.size();
+            const std::uint64_t version = VersionOf(state, k);
+            if (version >= state.versionContent.size())
+                state.versionContent.resize(static_cast<std::size_t>(version) + version / 2 + 64, 0);
+            state.versionContent[version] = state.exchangeArena.size();
             for (const CKoNetworkNode* n : layer) {
                 state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(n).id));
                 state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(n).column));
@@ -514,7 +517,7 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
         }
         result.version = VersionOf(state, k);
         result.stable = stable;
-        state.exchangeResults.insert_or_assign(cacheKey, result);
+        state.exchangeResults.Put(selfBefore, cacheKey, result);
         // A pass that swapped nothing ended the exchange, so another would swap nothing.
         if (memo && stable)
             *memo = {VersionOf(state, k), above, below};

@@ -1,9 +1,9 @@
 #pragma once
 // The working records of the layered-digraph layout and the state its phases share.
 // Every phase is a function over this state; the layout object only sequences them.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 #include <vector>
 
 #include "KoNetwork.h"
@@ -66,6 +66,49 @@ enum KoSide : int { KoUpper = 1, KoLower = 2, KoBothSides = 3 };
 inline KoNodeLayoutData& Data(const CKoNetworkNode* node) { return *node->layoutData; }
 inline KoLinkLayoutData& Data(const CKoNetworkLink* link) { return *link->layoutData; }
 
+// Results kept by a layer version and a further key. Versions are handed out one after
+// another, so a table by version holds the head of each version's short chain.
+template <class Key, class Value>
+class KoVersionTable {
+public:
+    const Value* Find(std::uint64_t version, const Key& key) const
+    {
+        if (version >= m_head.size())
+            return nullptr;
+        for (std::uint32_t e = m_head[version]; e != 0; e = m_entries[e - 1].next)
+            if (m_entries[e - 1].key == key)
+                return &m_entries[e - 1].value;
+        return nullptr;
+    }
+    void Put(std::uint64_t version, const Key& key, const Value& value)
+    {
+        if (version >= m_head.size())
+            m_head.resize(static_cast<std::size_t>(version) + version / 2 + 64, 0);
+        for (std::uint32_t e = m_head[version]; e != 0; e = m_entries[e - 1].next)
+            if (m_entries[e - 1].key == key) {
+                m_entries[e - 1].value = value;
+                return;
+            }
+        m_entries.push_back({key, value, m_head[version]});
+        m_head[version] = static_cast<std::uint32_t>(m_entries.size());
+    }
+    std::size_t Size() const { return m_entries.size(); }
+    void Clear()
+    {
+        std::fill(m_head.begin(), m_head.end(), 0);
+        m_entries.clear();
+    }
+
+private:
+    struct Entry {
+        Key key;
+        Value value;
+        std::uint32_t next;  // 1 + place of the next entry of the version, 0 at the end
+    };
+    std::vector<std::uint32_t> m_head;  // by version: 1 + place of its last entry, or 0
+    std::vector<Entry> m_entries;
+};
+
 struct KoLayeredState {
     CKoNetwork* network = nullptr;
     KoLayeredOptions options;
@@ -96,15 +139,9 @@ struct KoLayeredState {
         std::uint64_t low = 0, high = 0;
         friend bool operator==(const GapKey&, const GapKey&) = default;
     };
-    struct GapKeyHash {
-        std::size_t operator()(const GapKey& k) const
-        {
-            return static_cast<std::size_t>(k.low * 0x9E3779B97F4A7C15ull ^ k.high * 0xC2B2AE3D27D4EB4Full);
-        }
-    };
     std::vector<GapKey> gapKey;  // what gapCrossings[k] was counted for
     std::vector<long long> gapCrossings;
-    std::unordered_map<GapKey, long long, GapKeyHash> gapResults;
+    KoVersionTable<std::uint64_t, long long> gapResults;  // by low version, then high
 
     // While crossing reduction runs, exchanges by crossings alone are kept by the
     // versions of the layers they read: the aggressive passes come back to the same
@@ -114,27 +151,20 @@ struct KoLayeredState {
         std::uint64_t self = 0, above = 0, below = 0;  // an exchange here swaps nothing
     };
     std::vector<ExchangeMemo> exchangeStable[3];  // by side: upper, lower, both
+    // A version belongs to one layer, so the layer's own version keys the table.
     struct ExchangeKey {
-        std::uint64_t self = 0, above = 0, below = 0;
-        int layer = 0;
+        std::uint64_t above = 0, below = 0;
         int side = 0;
         friend bool operator==(const ExchangeKey&, const ExchangeKey&) = default;
-    };
-    struct ExchangeKeyHash {
-        std::size_t operator()(const ExchangeKey& k) const
-        {
-            return static_cast<std::size_t>(k.self * 0x9E3779B97F4A7C15ull ^ k.above * 0xC2B2AE3D27D4EB4Full ^
-                                            k.below * 0x165667B19E3779F9ull ^ static_cast<std::uint64_t>(k.layer * 8 + k.side));
-        }
     };
     struct ExchangeResult {
         std::uint64_t version = 0;  // of the layer it leaves
         bool swapped = false;
         bool stable = false;        // ended by a pass that swapped nothing
     };
-    std::unordered_map<ExchangeKey, ExchangeResult, ExchangeKeyHash> exchangeResults;
+    KoVersionTable<ExchangeKey, ExchangeResult> exchangeResults;
     // Contents of the versions that exchanges left: per place the node's id and column.
-    std::unordered_map<std::uint64_t, std::size_t> versionContent;  // version -> place in the arena
+    std::vector<std::size_t> versionContent;  // by version: place in the arena
     std::vector<std::uint32_t> exchangeArena;
 
     // The saved layout (one per state), by layer.
