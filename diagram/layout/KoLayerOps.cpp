@@ -785,6 +785,9 @@ public:
         : m_state(state), m_direction(direction), m_component(component), m_groups(components + 1)
     {
         m_blocks.resize(static_cast<std::size_t>(m_groups));
+        m_members.resize(static_cast<std::size_t>(components));
+        for (CKoNetworkNode* n : state.nodes)
+            m_members[static_cast<std::size_t>(component[static_cast<std::size_t>(Data(n).id)])].push_back(n);
     }
 
     // The layout moved: what was kept is read again at the next step.
@@ -798,9 +801,9 @@ public:
             Read();
         for (auto& b : m_blocks)
             b.clear();
-        for (const auto& [a, b] : m_touching) {
-            const int ga = GroupOf(*a, x);
-            const int gb = GroupOf(*b, x);
+        for (const Touching& t : m_touching) {
+            const int ga = GroupOf(t.edgeA, t.componentA, x);
+            const int gb = GroupOf(t.edgeB, t.componentB, x);
             if (ga == gb)
                 continue;
             if (m_direction > 0)
@@ -824,21 +827,25 @@ public:
                   (m_direction > 0 ? m_farthest[static_cast<std::size_t>(c)] > x : m_farthest[static_cast<std::size_t>(c)] < x);
         if (!any)
             return;
-        for (KoNodeLayoutData& d : m_state.Records()) {
-            if (m_stays[static_cast<std::size_t>(GroupOf(d, x))])
+        for (int c = 0; c + 1 < m_groups; ++c) {
+            if (m_stays[static_cast<std::size_t>(c) + 1])
                 continue;
-            d.column += m_direction > 0 ? -1 : 1;
-            moved.push_back(m_state.nodes[static_cast<std::size_t>(d.id)]);
+            for (CKoNetworkNode* n : m_members[static_cast<std::size_t>(c)]) {
+                KoNodeLayoutData& d = Data(n);
+                if (Reaches(Edge(d), x))
+                    continue;
+                d.column += m_direction > 0 ? -1 : 1;
+                moved.push_back(n);
+            }
         }
     }
 
 private:
+    // The edge of a node that faces the target side.
+    int Edge(const KoNodeLayoutData& d) const { return m_direction > 0 ? d.column - d.halfWidth : d.column + d.halfWidth; }
+    bool Reaches(int edge, int x) const { return m_direction > 0 ? edge <= x : edge >= x; }
     // Group 0: the nodes that reach x; every other node: its component's number + 1.
-    int GroupOf(const KoNodeLayoutData& d, int x) const
-    {
-        const bool reaches = m_direction > 0 ? d.column - d.halfWidth <= x : d.column + d.halfWidth >= x;
-        return reaches ? 0 : m_component[static_cast<std::size_t>(d.id)] + 1;
-    }
+    int GroupOf(int edge, int component, int x) const { return Reaches(edge, x) ? 0 : component + 1; }
 
     void Read()
     {
@@ -848,7 +855,8 @@ private:
                 const KoNodeLayoutData& a = Data(layer[i]);
                 const KoNodeLayoutData& b = Data(layer[i + 1]);
                 if (a.column + a.halfWidth + 1 == b.column - b.halfWidth)
-                    m_touching.emplace_back(&a, &b);
+                    m_touching.push_back({Edge(a), Edge(b), m_component[static_cast<std::size_t>(a.id)],
+                                          m_component[static_cast<std::size_t>(b.id)]});
             }
         m_farthest.assign(static_cast<std::size_t>(m_groups - 1), m_direction > 0 ? INT_MIN : INT_MAX);
         for (const KoNodeLayoutData& d : m_state.Records()) {
@@ -858,12 +866,19 @@ private:
         m_valid = true;
     }
 
+    // Neighbours in a layer with no free column between them, a left of b.
+    struct Touching {
+        int edgeA, edgeB;
+        int componentA, componentB;
+    };
+
     KoLayeredState& m_state;
     const int m_direction;
     const std::vector<int>& m_component;
     const int m_groups;
     bool m_valid = false;
-    std::vector<std::pair<const KoNodeLayoutData*, const KoNodeLayoutData*>> m_touching;
+    std::vector<Touching> m_touching;
+    std::vector<std::vector<CKoNetworkNode*>> m_members;  // by component
     std::vector<int> m_farthest;  // by component: its facing edge farthest from the target side
     std::vector<std::vector<int>> m_blocks;
     std::vector<char> m_stays;
