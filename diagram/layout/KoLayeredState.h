@@ -66,47 +66,79 @@ enum KoSide : int { KoUpper = 1, KoLower = 2, KoBothSides = 3 };
 inline KoNodeLayoutData& Data(const CKoNetworkNode* node) { return *node->layoutData; }
 inline KoLinkLayoutData& Data(const CKoNetworkLink* link) { return *link->layoutData; }
 
-// Results kept by a layer version and a further key. Versions are handed out one after
-// another, so a table by version holds the head of each version's short chain.
+// Results kept by a layer version and a further key, in one open-addressed array.
+// Versions start at 1, so version 0 marks a free slot. The key type gives Mix().
 template <class Key, class Value>
 class KoVersionTable {
 public:
     const Value* Find(std::uint64_t version, const Key& key) const
     {
-        if (version >= m_head.size())
+        if (m_slots.empty())
             return nullptr;
-        for (std::uint32_t e = m_head[version]; e != 0; e = m_entries[e - 1].next)
-            if (m_entries[e - 1].key == key)
-                return &m_entries[e - 1].value;
-        return nullptr;
+        for (std::size_t at = Home(version, key);; at = (at + 1) & m_mask) {
+            const Slot& slot = m_slots[at];
+            if (slot.version == 0)
+                return nullptr;
+            if (slot.version == version && slot.key == key)
+                return &slot.value;
+        }
     }
     void Put(std::uint64_t version, const Key& key, const Value& value)
     {
-        if (version >= m_head.size())
-            m_head.resize(static_cast<std::size_t>(version) + version / 2 + 64, 0);
-        for (std::uint32_t e = m_head[version]; e != 0; e = m_entries[e - 1].next)
-            if (m_entries[e - 1].key == key) {
-                m_entries[e - 1].value = value;
+        if (2 * (m_size + 1) > m_slots.size())
+            Grow();
+        for (std::size_t at = Home(version, key);; at = (at + 1) & m_mask) {
+            Slot& slot = m_slots[at];
+            if (slot.version == 0) {
+                slot = {version, key, value};
+                ++m_size;
                 return;
             }
-        m_entries.push_back({key, value, m_head[version]});
-        m_head[version] = static_cast<std::uint32_t>(m_entries.size());
+            if (slot.version == version && slot.key == key) {
+                slot.value = value;
+                return;
+            }
+        }
     }
-    std::size_t Size() const { return m_entries.size(); }
+    std::size_t Size() const { return m_size; }
     void Clear()
     {
-        std::fill(m_head.begin(), m_head.end(), 0);
-        m_entries.clear();
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        m_size = 0;
     }
 
 private:
-    struct Entry {
-        Key key;
-        Value value;
-        std::uint32_t next;  // 1 + place of the next entry of the version, 0 at the end
+    struct Slot {
+        std::uint64_t version = 0;
+        Key key{};
+        Value value{};
     };
-    std::vector<std::uint32_t> m_head;  // by version: 1 + place of its last entry, or 0
-    std::vector<Entry> m_entries;
+    std::size_t Home(std::uint64_t version, const Key& key) const
+    {
+        std::uint64_t h = (version * 0x9E3779B97F4A7C15ull) ^ Mix(key);
+        h ^= h >> 29;
+        return static_cast<std::size_t>(h) & m_mask;
+    }
+    static std::uint64_t Mix(std::uint64_t k) { return k * 0xC2B2AE3D27D4EB4Full; }
+    template <class K>
+    static std::uint64_t Mix(const K& k)
+    {
+        return k.Mix();
+    }
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
+        m_mask = m_slots.size() - 1;
+        m_size = 0;
+        for (const Slot& slot : old)
+            if (slot.version != 0)
+                Put(slot.version, slot.key, slot.value);
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_size = 0;
 };
 
 struct KoLayeredState {
@@ -156,6 +188,10 @@ struct KoLayeredState {
         std::uint64_t above = 0, below = 0;
         int side = 0;
         friend bool operator==(const ExchangeKey&, const ExchangeKey&) = default;
+        std::uint64_t Mix() const
+        {
+            return above * 0xC2B2AE3D27D4EB4Full ^ below * 0x165667B19E3779F9ull ^ static_cast<std::uint64_t>(side);
+        }
     };
     struct ExchangeResult {
         std::uint64_t version = 0;  // of the layer it leaves
