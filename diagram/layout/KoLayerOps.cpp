@@ -368,27 +368,27 @@ struct LayerKeys {
             std::swap(end[s][i], end[s][j]);
         }
     }
-    // Links of the node at place i that end right of links of the node at place j.
-    long long Crossings(std::size_t i, std::size_t j, KoSide side) const
+    // Links of the node at place i that end right of links of the node at place j, on
+    // one side (0 upper, 1 lower).
+    long long Crossings(std::size_t i, std::size_t j, int s) const
     {
         long long c = 0;
-        for (int s = 0; s < 2; ++s) {
-            if (!(side & (s == 0 ? KoUpper : KoLower)))
-                continue;
-            const std::int64_t* a = buffer.data() + begin[s][i];
-            const std::int64_t* aEnd = buffer.data() + end[s][i];
-            const std::int64_t* b = buffer.data() + begin[s][j];
-            const std::int64_t* bEnd = buffer.data() + end[s][j];
-            const std::int64_t* bAt = b;
-            for (; a < aEnd; ++a) {
-                while (bAt < bEnd && *bAt < *a)
-                    ++bAt;
-                c += bAt - b;
-            }
+        const std::int64_t* a = buffer.data() + begin[s][i];
+        const std::int64_t* aEnd = buffer.data() + end[s][i];
+        const std::int64_t* b = buffer.data() + begin[s][j];
+        const std::int64_t* bEnd = buffer.data() + end[s][j];
+        const std::int64_t* bAt = b;
+        for (; a < aEnd; ++a) {
+            while (bAt < bEnd && *bAt < *a)
+                ++bAt;
+            c += bAt - b;
         }
         return c;
     }
 };
+
+// The gap a side of layer k faces: upper k, lower k - 1.
+int GapOf(int k, int s) { return s == 0 ? k : k - 1; }
 
 }  // namespace
 
@@ -420,20 +420,21 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             return swapped;
         }
     }
+    // Both neighbours are read: a swap changes the crossings of both gaps, and keeping
+    // both counts spares recounting them.
     state.Build(k);
-    if (side & KoUpper)
-        state.Build(k + 1);
-    if (side & KoLower)
-        state.Build(k - 1);
+    state.Build(k + 1);
+    state.Build(k - 1);
     // The far ends do not move while this layer is exchanged, so their keys hold.
     static thread_local LayerKeys keys;
-    keys.Fill(layer, side);
+    keys.Fill(layer, KoBothSides);
     const KoSide costSide = SideOf(direction);
     // Crossings of the pair at each place, kept until a swap next to it.
     struct PairCrossings {
-        long long c1 = 0, c2 = 0;
+        long long c1[2] = {0, 0}, c2[2] = {0, 0};  // by side
         bool known = false;
     };
+    long long gapChange[2] = {0, 0};
     static thread_local std::vector<PairCrossings> pairs;
     pairs.assign(m - 1, {});
     bool any = false;
@@ -452,10 +453,16 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
                     continue;
             }
             PairCrossings& pair = pairs[i];
-            if (!pair.known)
-                pair = {keys.Crossings(i, i + 1, side), keys.Crossings(i + 1, i, side), true};
-            const long long c1 = pair.c1;
-            const long long c2 = pair.c2;
+            if (!pair.known) {
+                for (int s = 0; s < 2; ++s)
+                    if (side & (s == 0 ? KoUpper : KoLower)) {
+                        pair.c1[s] = keys.Crossings(i, i + 1, s);
+                        pair.c2[s] = keys.Crossings(i + 1, i, s);
+                    }
+                pair.known = true;
+            }
+            const long long c1 = pair.c1[0] + pair.c1[1];
+            const long long c2 = pair.c2[0] + pair.c2[1];
             if (flat2 == flat1 && (c2 > c1 || (c2 == c1 && !lengths)))
                 continue;
             KoNodeLayoutData& du = Data(u);
@@ -480,7 +487,15 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             dv.column = newV;
             std::swap(layer[i], layer[i + 1]);
             keys.Swap(i, i + 1);
-            std::swap(pair.c1, pair.c2);
+            for (int s = 0; s < 2; ++s) {
+                if (side & (s == 0 ? KoUpper : KoLower)) {
+                    gapChange[s] += pair.c2[s] - pair.c1[s];
+                    std::swap(pair.c1[s], pair.c2[s]);
+                } else {
+                    // v now stands at i, u at i + 1.
+                    gapChange[s] += keys.Crossings(i, i + 1, s) - keys.Crossings(i + 1, i, s);
+                }
+            }
             if (i > 0)
                 pairs[i - 1].known = false;
             if (i + 2 < m)
@@ -494,8 +509,25 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             break;
         }
     }
-    if (any)
+    if (any) {
         state.TouchLayer(k);
+        // The gaps on the exchanged sides changed by the swaps' own crossings alone.
+        const int gaps = static_cast<int>(state.layers.size()) - 1;
+        for (int s = 0; s < 2 && state.gapKey.size() == state.layers.size(); ++s) {
+            const int g = GapOf(k, s);
+            if (g < 0 || g >= gaps)
+                continue;
+            const std::uint64_t far = VersionOf(state, s == 0 ? k + 1 : k - 1);
+            const KoLayeredState::GapKey before = s == 0 ? KoLayeredState::GapKey{selfBefore, far}
+                                                         : KoLayeredState::GapKey{far, selfBefore};
+            const KoLayeredState::GapKey after = s == 0 ? KoLayeredState::GapKey{VersionOf(state, k), far}
+                                                        : KoLayeredState::GapKey{far, VersionOf(state, k)};
+            const std::size_t at = static_cast<std::size_t>(g);
+            const long long* was = state.gapKey[at] == before ? &state.gapCrossings[at] : state.gapResults.Find(before.low, before.high);
+            if (was)
+                state.gapResults.Put(after.low, after.high, *was + gapChange[s]);
+        }
+    }
     if (cached) {
         if (state.exchangeArena.size() > kCachedPlacesLimit) {
             state.BuildAll();
