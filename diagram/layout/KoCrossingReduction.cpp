@@ -35,12 +35,12 @@ public:
         for (int it = 0; it < m_state.options.iterations; ++it) {
             for (int k = 0; k <= highest; ++k) {
                 MedianReorder(m_state, k, down);
-                AdjacentExchange(m_state, k, up);
+                Exchange(k, up);
             }
             SaveIfBetter();
             for (int k = highest; k >= 0; --k) {
                 MedianReorder(m_state, k, up);
-                AdjacentExchange(m_state, k, down);
+                Exchange(k, down);
             }
             SaveIfBetter();
         }
@@ -109,12 +109,14 @@ private:
         return false;
     }
 
+    bool Exchange(int k, KoSide side) { return !ExchangeSettled(m_state, k, side) && AdjacentExchange(m_state, k, side); }
+
     void ExchangeBand(int high, int low, KoSide side)
     {
         for (int round = 0; round < kRoundLimit; ++round) {
             bool changed = false;
             for (int k = high; k >= low; --k)
-                changed |= AdjacentExchange(m_state, k, side);
+                changed |= Exchange(k, side);
             if (!changed)
                 break;
         }

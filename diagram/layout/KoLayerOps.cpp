@@ -179,16 +179,15 @@ long long TotalCrossings(KoLayeredState& state)
     for (std::size_t g = 0; g + 1 < layers; ++g) {
         const KoLayeredState::GapKey key{state.layerVersion[g], state.layerVersion[g + 1]};
         if (!(state.gapKey[g] == key)) {
-            auto hit = state.gapResults.find(key);
-            if (hit != state.gapResults.end()) {
-                state.gapCrossings[g] = hit->second;
+            if (const long long* hit = state.gapResults.Find(key.low, key.high)) {
+                state.gapCrossings[g] = *hit;
             } else {
-                if (state.gapResults.size() > kCachedPlacesLimit / 8)
-                    state.gapResults.clear();
+                if (state.gapResults.Size() > kCachedPlacesLimit / 8)
+                    state.gapResults.Clear();
                 state.Build(static_cast<int>(g));
                 state.Build(static_cast<int>(g) + 1);
                 state.gapCrossings[g] = GapCrossings(state, static_cast<int>(g));
-                state.gapResults.emplace(key, state.gapCrossings[g]);
+                state.gapResults.Put(key.low, key.high, state.gapCrossings[g]);
             }
             state.gapKey[g] = key;
         }
@@ -369,27 +368,27 @@ struct LayerKeys {
             std::swap(end[s][i], end[s][j]);
         }
     }
-    // Links of the node at place i that end right of links of the node at place j.
-    long long Crossings(std::size_t i, std::size_t j, KoSide side) const
+    // Links of the node at place i that end right of links of the node at place j, on
+    // one side (0 upper, 1 lower).
+    long long Crossings(std::size_t i, std::size_t j, int s) const
     {
         long long c = 0;
-        for (int s = 0; s < 2; ++s) {
-            if (!(side & (s == 0 ? KoUpper : KoLower)))
-                continue;
-            const std::int64_t* a = buffer.data() + begin[s][i];
-            const std::int64_t* aEnd = buffer.data() + end[s][i];
-            const std::int64_t* b = buffer.data() + begin[s][j];
-            const std::int64_t* bEnd = buffer.data() + end[s][j];
-            const std::int64_t* bAt = b;
-            for (; a < aEnd; ++a) {
-                while (bAt < bEnd && *bAt < *a)
-                    ++bAt;
-                c += bAt - b;
-            }
+        const std::int64_t* a = buffer.data() + begin[s][i];
+        const std::int64_t* aEnd = buffer.data() + end[s][i];
+        const std::int64_t* b = buffer.data() + begin[s][j];
+        const std::int64_t* bEnd = buffer.data() + end[s][j];
+        const std::int64_t* bAt = b;
+        for (; a < aEnd; ++a) {
+            while (bAt < bEnd && *bAt < *a)
+                ++bAt;
+            c += bAt - b;
         }
         return c;
     }
 };
+
+// The gap a side of layer k faces: upper k, lower k - 1.
+int GapOf(int k, int s) { return s == 0 ? k : k - 1; }
 
 }  // namespace
 
@@ -407,33 +406,35 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     const std::uint64_t below = (side & KoLower) ? VersionOf(state, k - 1) : 0;
     if (memo && memo->self == VersionOf(state, k) && memo->above == above && memo->below == below)
         return false;
+    const std::uint64_t selfBefore = VersionOf(state, k);
     KoLayeredState::ExchangeKey cacheKey;
     if (cached) {
-        cacheKey = {VersionOf(state, k), above, below, k, side};
-        auto hit = state.exchangeResults.find(cacheKey);
-        if (hit != state.exchangeResults.end()) {
+        cacheKey = {above, below, side};
+        if (const KoLayeredState::ExchangeResult* hit = state.exchangeResults.Find(VersionOf(state, k), cacheKey)) {
             // The same contents as when the result was first found.
-            if (hit->second.swapped)
-                state.SetLayerVersion(k, hit->second.version);
-            if (memo && hit->second.stable)
+            const bool swapped = hit->swapped;
+            if (swapped)
+                state.SetLayerVersion(k, hit->version);
+            if (memo && hit->stable)
                 *memo = {VersionOf(state, k), above, below};
-            return hit->second.swapped;
+            return swapped;
         }
     }
+    // Both neighbours are read: a swap changes the crossings of both gaps, and keeping
+    // both counts spares recounting them.
     state.Build(k);
-    if (side & KoUpper)
-        state.Build(k + 1);
-    if (side & KoLower)
-        state.Build(k - 1);
+    state.Build(k + 1);
+    state.Build(k - 1);
     // The far ends do not move while this layer is exchanged, so their keys hold.
     static thread_local LayerKeys keys;
-    keys.Fill(layer, side);
+    keys.Fill(layer, KoBothSides);
     const KoSide costSide = SideOf(direction);
     // Crossings of the pair at each place, kept until a swap next to it.
     struct PairCrossings {
-        long long c1 = 0, c2 = 0;
+        long long c1[2] = {0, 0}, c2[2] = {0, 0};  // by side
         bool known = false;
     };
+    long long gapChange[2] = {0, 0};
     static thread_local std::vector<PairCrossings> pairs;
     pairs.assign(m - 1, {});
     bool any = false;
@@ -452,10 +453,16 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
                     continue;
             }
             PairCrossings& pair = pairs[i];
-            if (!pair.known)
-                pair = {keys.Crossings(i, i + 1, side), keys.Crossings(i + 1, i, side), true};
-            const long long c1 = pair.c1;
-            const long long c2 = pair.c2;
+            if (!pair.known) {
+                for (int s = 0; s < 2; ++s)
+                    if (side & (s == 0 ? KoUpper : KoLower)) {
+                        pair.c1[s] = keys.Crossings(i, i + 1, s);
+                        pair.c2[s] = keys.Crossings(i + 1, i, s);
+                    }
+                pair.known = true;
+            }
+            const long long c1 = pair.c1[0] + pair.c1[1];
+            const long long c2 = pair.c2[0] + pair.c2[1];
             if (flat2 == flat1 && (c2 > c1 || (c2 == c1 && !lengths)))
                 continue;
             KoNodeLayoutData& du = Data(u);
@@ -480,7 +487,15 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             dv.column = newV;
             std::swap(layer[i], layer[i + 1]);
             keys.Swap(i, i + 1);
-            std::swap(pair.c1, pair.c2);
+            for (int s = 0; s < 2; ++s) {
+                if (side & (s == 0 ? KoUpper : KoLower)) {
+                    gapChange[s] += pair.c2[s] - pair.c1[s];
+                    std::swap(pair.c1[s], pair.c2[s]);
+                } else {
+                    // v now stands at i, u at i + 1.
+                    gapChange[s] += keys.Crossings(i, i + 1, s) - keys.Crossings(i + 1, i, s);
+                }
+            }
             if (i > 0)
                 pairs[i - 1].known = false;
             if (i + 2 < m)
@@ -494,19 +509,39 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             break;
         }
     }
-    if (any)
+    if (any) {
         state.TouchLayer(k);
+        // The gaps on the exchanged sides changed by the swaps' own crossings alone.
+        const int gaps = static_cast<int>(state.layers.size()) - 1;
+        for (int s = 0; s < 2 && state.gapKey.size() == state.layers.size(); ++s) {
+            const int g = GapOf(k, s);
+            if (g < 0 || g >= gaps)
+                continue;
+            const std::uint64_t far = VersionOf(state, s == 0 ? k + 1 : k - 1);
+            const KoLayeredState::GapKey before = s == 0 ? KoLayeredState::GapKey{selfBefore, far}
+                                                         : KoLayeredState::GapKey{far, selfBefore};
+            const KoLayeredState::GapKey after = s == 0 ? KoLayeredState::GapKey{VersionOf(state, k), far}
+                                                        : KoLayeredState::GapKey{far, VersionOf(state, k)};
+            const std::size_t at = static_cast<std::size_t>(g);
+            const long long* was = state.gapKey[at] == before ? &state.gapCrossings[at] : state.gapResults.Find(before.low, before.high);
+            if (was)
+                state.gapResults.Put(after.low, after.high, *was + gapChange[s]);
+        }
+    }
     if (cached) {
         if (state.exchangeArena.size() > kCachedPlacesLimit) {
             state.BuildAll();
-            state.exchangeResults.clear();
+            state.exchangeResults.Clear();
             state.exchangeArena.clear();
             state.versionContent.clear();
         }
         KoLayeredState::ExchangeResult result;
         result.swapped = any;
         if (any) {
-            state.versionContent[VersionOf(state, k)] = state.exchangeArena.size();
+            const std::uint64_t version = VersionOf(state, k);
+            if (version >= state.versionContent.size())
+                state.versionContent.resize(static_cast<std::size_t>(version) + version / 2 + 64, 0);
+            state.versionContent[version] = state.exchangeArena.size();
             for (const CKoNetworkNode* n : layer) {
                 state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(n).id));
                 state.exchangeArena.push_back(static_cast<std::uint32_t>(Data(n).column));
@@ -514,7 +549,7 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
         }
         result.version = VersionOf(state, k);
         result.stable = stable;
-        state.exchangeResults.insert_or_assign(cacheKey, result);
+        state.exchangeResults.Put(selfBefore, cacheKey, result);
         // A pass that swapped nothing ended the exchange, so another would swap nothing.
         if (memo && stable)
             *memo = {VersionOf(state, k), above, below};
@@ -782,6 +817,9 @@ public:
         : m_state(state), m_direction(direction), m_component(component), m_groups(components + 1)
     {
         m_blocks.resize(static_cast<std::size_t>(m_groups));
+        m_members.resize(static_cast<std::size_t>(components));
+        for (CKoNetworkNode* n : state.nodes)
+            m_members[static_cast<std::size_t>(component[static_cast<std::size_t>(Data(n).id)])].push_back(n);
     }
 
     // The layout moved: what was kept is read again at the next step.
@@ -795,9 +833,9 @@ public:
             Read();
         for (auto& b : m_blocks)
             b.clear();
-        for (const auto& [a, b] : m_touching) {
-            const int ga = GroupOf(*a, x);
-            const int gb = GroupOf(*b, x);
+        for (const Touching& t : m_touching) {
+            const int ga = GroupOf(t.edgeA, t.componentA, x);
+            const int gb = GroupOf(t.edgeB, t.componentB, x);
             if (ga == gb)
                 continue;
             if (m_direction > 0)
@@ -821,21 +859,25 @@ public:
                   (m_direction > 0 ? m_farthest[static_cast<std::size_t>(c)] > x : m_farthest[static_cast<std::size_t>(c)] < x);
         if (!any)
             return;
-        for (KoNodeLayoutData& d : m_state.Records()) {
-            if (m_stays[static_cast<std::size_t>(GroupOf(d, x))])
+        for (int c = 0; c + 1 < m_groups; ++c) {
+            if (m_stays[static_cast<std::size_t>(c) + 1])
                 continue;
-            d.column += m_direction > 0 ? -1 : 1;
-            moved.push_back(m_state.nodes[static_cast<std::size_t>(d.id)]);
+            for (CKoNetworkNode* n : m_members[static_cast<std::size_t>(c)]) {
+                KoNodeLayoutData& d = Data(n);
+                if (Reaches(Edge(d), x))
+                    continue;
+                d.column += m_direction > 0 ? -1 : 1;
+                moved.push_back(n);
+            }
         }
     }
 
 private:
+    // The edge of a node that faces the target side.
+    int Edge(const KoNodeLayoutData& d) const { return m_direction > 0 ? d.column - d.halfWidth : d.column + d.halfWidth; }
+    bool Reaches(int edge, int x) const { return m_direction > 0 ? edge <= x : edge >= x; }
     // Group 0: the nodes that reach x; every other node: its component's number + 1.
-    int GroupOf(const KoNodeLayoutData& d, int x) const
-    {
-        const bool reaches = m_direction > 0 ? d.column - d.halfWidth <= x : d.column + d.halfWidth >= x;
-        return reaches ? 0 : m_component[static_cast<std::size_t>(d.id)] + 1;
-    }
+    int GroupOf(int edge, int component, int x) const { return Reaches(edge, x) ? 0 : component + 1; }
 
     void Read()
     {
@@ -845,7 +887,8 @@ private:
                 const KoNodeLayoutData& a = Data(layer[i]);
                 const KoNodeLayoutData& b = Data(layer[i + 1]);
                 if (a.column + a.halfWidth + 1 == b.column - b.halfWidth)
-                    m_touching.emplace_back(&a, &b);
+                    m_touching.push_back({Edge(a), Edge(b), m_component[static_cast<std::size_t>(a.id)],
+                                          m_component[static_cast<std::size_t>(b.id)]});
             }
         m_farthest.assign(static_cast<std::size_t>(m_groups - 1), m_direction > 0 ? INT_MIN : INT_MAX);
         for (const KoNodeLayoutData& d : m_state.Records()) {
@@ -855,12 +898,19 @@ private:
         m_valid = true;
     }
 
+    // Neighbours in a layer with no free column between them, a left of b.
+    struct Touching {
+        int edgeA, edgeB;
+        int componentA, componentB;
+    };
+
     KoLayeredState& m_state;
     const int m_direction;
     const std::vector<int>& m_component;
     const int m_groups;
     bool m_valid = false;
-    std::vector<std::pair<const KoNodeLayoutData*, const KoNodeLayoutData*>> m_touching;
+    std::vector<Touching> m_touching;
+    std::vector<std::vector<CKoNetworkNode*>> m_members;  // by component
     std::vector<int> m_farthest;  // by component: its facing edge farthest from the target side
     std::vector<std::vector<int>> m_blocks;
     std::vector<char> m_stays;

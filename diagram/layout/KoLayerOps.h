@@ -26,6 +26,24 @@ bool MedianReorder(KoLayeredState& state, int k, KoSide side);
 // at the links that `direction` selects. True when anything was swapped.
 bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths = false, int direction = 0);
 
+// True when an exchange by crossings alone is known to swap nothing: while the exchange
+// caches are on, the layer and the neighbours it reads are as when an exchange there
+// last ended by a pass that swapped nothing. Cheap enough to ask before every call.
+inline bool ExchangeSettled(const KoLayeredState& state, int k, KoSide side)
+{
+    if (!state.exchangeCaches)
+        return false;
+    const auto& memos = state.exchangeStable[side - 1];
+    const std::size_t at = static_cast<std::size_t>(k);
+    const std::size_t count = state.layerVersion.size();
+    if (at >= memos.size() || at >= count)
+        return false;
+    const KoLayeredState::ExchangeMemo& memo = memos[at];
+    const std::uint64_t above = !(side & KoUpper) ? 0 : at + 1 < count ? state.layerVersion[at + 1] : 0;
+    const std::uint64_t below = !(side & KoLower) ? 0 : at > 0 ? state.layerVersion[at - 1] : 0;
+    return memo.self == state.layerVersion[at] && memo.above == above && memo.below == below;
+}
+
 // The sides a direction of straightening looks at: +1 lower, -1 upper, 0 both.
 KoSide SideOf(int direction);
 // Weighted link length of a node standing at `column`, over the side's links.

@@ -35,7 +35,7 @@ void KoLayeredState::Detach()
     layerChanged.clear();
     gapKey.clear();
     gapCrossings.clear();
-    gapResults.clear();
+    gapResults.Clear();
     exchangeCaches = false;
     ClearExchangeCaches();
     m_nodeData.clear();
@@ -97,7 +97,7 @@ void KoLayeredState::Build(int layer)
             d.column = from.columns[i];
         }
     } else {
-        const std::uint32_t* content = exchangeArena.data() + versionContent.at(version);
+        const std::uint32_t* content = exchangeArena.data() + versionContent[version];
         for (std::size_t i = 0; i < now.size(); ++i) {
             CKoNetworkNode* n = nodes[content[2 * i]];
             now[i] = n;
@@ -121,7 +121,7 @@ void KoLayeredState::ClearExchangeCaches()
     versionContent.clear();
     for (auto& memo : exchangeStable)
         memo.assign(layers.size(), {});
-    exchangeResults.clear();
+    exchangeResults.Clear();
     exchangeArena.clear();
 }
 
@@ -140,7 +140,7 @@ void KoLayeredState::RebuildLayers()
         changedLayers.push_back(static_cast<int>(k));
     gapKey.assign(count, {});
     gapCrossings.assign(count, 0);
-    gapResults.clear();
+    gapResults.Clear();
     ClearExchangeCaches();
     for (CKoNetworkNode* n : nodes) {
         const int layer = Data(n).layer;

@@ -1,9 +1,9 @@
 #pragma once
 // The working records of the layered-digraph layout and the state its phases share.
 // Every phase is a function over this state; the layout object only sequences them.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 #include <vector>
 
 #include "KoNetwork.h"
@@ -66,6 +66,81 @@ enum KoSide : int { KoUpper = 1, KoLower = 2, KoBothSides = 3 };
 inline KoNodeLayoutData& Data(const CKoNetworkNode* node) { return *node->layoutData; }
 inline KoLinkLayoutData& Data(const CKoNetworkLink* link) { return *link->layoutData; }
 
+// Results kept by a layer version and a further key, in one open-addressed array.
+// Versions start at 1, so version 0 marks a free slot. The key type gives Mix().
+template <class Key, class Value>
+class KoVersionTable {
+public:
+    const Value* Find(std::uint64_t version, const Key& key) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (std::size_t at = Home(version, key);; at = (at + 1) & m_mask) {
+            const Slot& slot = m_slots[at];
+            if (slot.version == 0)
+                return nullptr;
+            if (slot.version == version && slot.key == key)
+                return &slot.value;
+        }
+    }
+    void Put(std::uint64_t version, const Key& key, const Value& value)
+    {
+        if (2 * (m_size + 1) > m_slots.size())
+            Grow();
+        for (std::size_t at = Home(version, key);; at = (at + 1) & m_mask) {
+            Slot& slot = m_slots[at];
+            if (slot.version == 0) {
+                slot = {version, key, value};
+                ++m_size;
+                return;
+            }
+            if (slot.version == version && slot.key == key) {
+                slot.value = value;
+                return;
+            }
+        }
+    }
+    std::size_t Size() const { return m_size; }
+    void Clear()
+    {
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        m_size = 0;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t version = 0;
+        Key key{};
+        Value value{};
+    };
+    std::size_t Home(std::uint64_t version, const Key& key) const
+    {
+        std::uint64_t h = (version * 0x9E3779B97F4A7C15ull) ^ Mix(key);
+        h ^= h >> 29;
+        return static_cast<std::size_t>(h) & m_mask;
+    }
+    static std::uint64_t Mix(std::uint64_t k) { return k * 0xC2B2AE3D27D4EB4Full; }
+    template <class K>
+    static std::uint64_t Mix(const K& k)
+    {
+        return k.Mix();
+    }
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
+        m_mask = m_slots.size() - 1;
+        m_size = 0;
+        for (const Slot& slot : old)
+            if (slot.version != 0)
+                Put(slot.version, slot.key, slot.value);
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_size = 0;
+};
+
 struct KoLayeredState {
     CKoNetwork* network = nullptr;
     KoLayeredOptions options;
@@ -96,15 +171,9 @@ struct KoLayeredState {
         std::uint64_t low = 0, high = 0;
         friend bool operator==(const GapKey&, const GapKey&) = default;
     };
-    struct GapKeyHash {
-        std::size_t operator()(const GapKey& k) const
-        {
-            return static_cast<std::size_t>(k.low * 0x9E3779B97F4A7C15ull ^ k.high * 0xC2B2AE3D27D4EB4Full);
-        }
-    };
     std::vector<GapKey> gapKey;  // what gapCrossings[k] was counted for
     std::vector<long long> gapCrossings;
-    std::unordered_map<GapKey, long long, GapKeyHash> gapResults;
+    KoVersionTable<std::uint64_t, long long> gapResults;  // by low version, then high
 
     // While crossing reduction runs, exchanges by crossings alone are kept by the
     // versions of the layers they read: the aggressive passes come back to the same
@@ -114,17 +183,14 @@ struct KoLayeredState {
         std::uint64_t self = 0, above = 0, below = 0;  // an exchange here swaps nothing
     };
     std::vector<ExchangeMemo> exchangeStable[3];  // by side: upper, lower, both
+    // A version belongs to one layer, so the layer's own version keys the table.
     struct ExchangeKey {
-        std::uint64_t self = 0, above = 0, below = 0;
-        int layer = 0;
+        std::uint64_t above = 0, below = 0;
         int side = 0;
         friend bool operator==(const ExchangeKey&, const ExchangeKey&) = default;
-    };
-    struct ExchangeKeyHash {
-        std::size_t operator()(const ExchangeKey& k) const
+        std::uint64_t Mix() const
         {
-            return static_cast<std::size_t>(k.self * 0x9E3779B97F4A7C15ull ^ k.above * 0xC2B2AE3D27D4EB4Full ^
-                                            k.below * 0x165667B19E3779F9ull ^ static_cast<std::uint64_t>(k.layer * 8 + k.side));
+            return above * 0xC2B2AE3D27D4EB4Full ^ below * 0x165667B19E3779F9ull ^ static_cast<std::uint64_t>(side);
         }
     };
     struct ExchangeResult {
@@ -132,9 +198,9 @@ struct KoLayeredState {
         bool swapped = false;
         bool stable = false;        // ended by a pass that swapped nothing
     };
-    std::unordered_map<ExchangeKey, ExchangeResult, ExchangeKeyHash> exchangeResults;
+    KoVersionTable<ExchangeKey, ExchangeResult> exchangeResults;
     // Contents of the versions that exchanges left: per place the node's id and column.
-    std::unordered_map<std::uint64_t, std::size_t> versionContent;  // version -> place in the arena
+    std::vector<std::size_t> versionContent;  // by version: place in the arena
     std::vector<std::uint32_t> exchangeArena;
 
     // The saved layout (one per state), by layer.
