@@ -30,7 +30,6 @@
 #include "TFreigabeDlg.h"
 #include "TPASSDLG.h"
 #include "TProgressDlg.h"
-#include "TCodeEditDlg.h"
 #include "TTeachDlg.h"
 
 #include "MainWindowCommon.h"
@@ -163,14 +162,6 @@ void THauptFenster::ConnectMonitorCommands()
             Translator.TranslateForm(FreigabeDlg());
             return ExecuteFreigabeDlg(this, ProtocolLines, name, password);
         };
-    // Code-table teaching, with the manual code entry on its LEDs' double-click.
-    if (!TeachDlg) {
-        TeachDlg = new TTeachDlg(this);
-        TeachDlg->EditCode = [](int address, std::uint32_t& code) {
-            return ExecuteCodeEditDlg(static_cast<std::uint8_t>(address), code) == vistel::ui::mrOk;
-        };
-        Translator.TranslateForm(TeachDlg);  // created after the forms were translated
-    }
     if (!MonitorEntries.runTeach)
         MonitorEntries.runTeach = [this] {
             return TeachDlg && Configuration ? TeachDlg->RunTeach(Configuration.get()) : int(vistel::ui::mrCancel);
@@ -191,8 +182,6 @@ void THauptFenster::ConnectMonitorCommands()
 
     // The monitor and bus information: the Edit menu and its button, the download's question
     // (mode 0) and, through the dialog hooks, the block dialogs that lack address data.
-    CreateBusInfoDialog(this);
-    Translator.TranslateForm(BMDLG);  // created after the forms were translated
     if (!MonitorEntries.busInformation)
         MonitorEntries.busInformation = [this] {
             if (!Configuration || !BMDLG)

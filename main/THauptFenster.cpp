@@ -36,6 +36,7 @@
 
 #include "Asitools.h"
 #include "ConfigurationPrintHooks.h"
+#include "DialogRegistry.h"
 #include "Database.h"
 #include "Folders.h"
 #include "Form.h"
@@ -51,8 +52,6 @@
 #include "TProgressDlg.h"
 #include "UpdateManager.h"
 #include "MainWindowServices.h"
-#include "BlockDialogs.h"
-#include "TAssignDevIndexDlg.h"
 #include "TDeviceAktorDiagDlg.h"
 #include "TSTARTDLG.h"
 #include "TDeviceLibraryForm.h"
@@ -552,25 +551,18 @@ void THauptFenster::Beep()
 // ----------------------------------------------------------------------------------------
 // Forms of the program
 
+namespace {
+
+// The registry of the global dialogs; they outlive the main window, whose close may come
+// before the program's end.
+std::unique_ptr<DialogRegistry> ApplicationDialogs;
+
+}  // namespace
+
 void CreateApplicationForms(THauptFenster::StartOptions options)
 {
     auto* window = new THauptFenster(nullptr, std::move(options));
-    TDatenDlg::Options catalogue;
-    catalogue.mutingEnabled = window->MutingEnabled;
-    catalogue.text = [](const QString& key) {
-        return GlobalTranslator ? GlobalTranslator->Lookup(Translate::Table::Trans, key, key) : key;
-    };
-    const QString settings = window->SettingsFileName();
-    catalogue.readOption = [settings](const QString& key, bool defaultValue) {
-        return IniFile(Path(settings)).ReadBool("Options", Utf8(key), defaultValue);
-    };
-    // The dialogs in the order they are created.
-    PASSDLG = new TPASSDLG(nullptr);
-    ProgressDlg = new TProgressDlg(asi::GlobalMonitorStatus(), nullptr);
-    DatenDlg = new TDatenDlg(window->Database(), catalogue, nullptr);
-    CreateBlockDialogs(nullptr);
-    // The index assignment reads its place, size and warning from the settings at once.
-    AssignDevIndexDlg(settings);
+    ApplicationDialogs = std::make_unique<DialogRegistry>(*window);
     window->StartAssistant = [window](int status, bool& showAtStart, int& option) {
         return ExecuteStartDlg(window, status, window->ManualFolder, window->VersionInfoFile,
                                [window](const QString& file) { window->OpenDocument(file); }, showAtStart, option);
@@ -581,12 +573,5 @@ void CreateApplicationForms(THauptFenster::StartOptions options)
 void DestroyApplicationForms()
 {
     delete HauptFenster;
-    DestroyBlockDialogs();
-    delete DatenDlg;
-    DatenDlg = nullptr;
-    delete ProgressDlg;
-    ProgressDlg = nullptr;
-    // Its destructor forgets the password.
-    delete PASSDLG;
-    PASSDLG = nullptr;
+    ApplicationDialogs.reset();
 }

@@ -548,9 +548,9 @@ private:
 // The main window of the run.
 extern THauptFenster* HauptFenster;
 
-// Creates the forms of the program in their order: the main window first, then the dialogs
-// (the password window, the progress window and the catalogue, which reads its table through
-// the main window's connection).
+// Creates the forms of the program in their order: the main window first, then its dialog
+// registry (the password window, the progress window and the catalogue, which reads its table
+// through the main window's connection, and the other dialogs).
 void CreateApplicationForms(THauptFenster::StartOptions options = {});
-// Frees the dialogs after the main window has gone; the remembered password goes with them.
+// Destroys the main window, then the dialog registry; the remembered password goes with it.
 void DestroyApplicationForms();

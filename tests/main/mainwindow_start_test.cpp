@@ -28,8 +28,14 @@
 #include "Form.h"
 #include "MessageBox.h"
 #include "OASiKonfiguration.h"
+#include "TBMDLG.h"
 #include "TDatenDlg.h"
+#include "TDeviceMutingDlg.h"
+#include "TDeviceSlowDlg.h"
 #include "THauptFenster.h"
+#include "TPASSDLG.h"
+#include "TProgressDlg.h"
+#include "TTeachDlg.h"
 #include "TempFolder.h"
 
 #include <sqlite3.h>
@@ -200,6 +206,40 @@ TEST_F(MainWindowTest, ANewerProgramRenewsTheLanguageAndNothingElse)
         }
         EXPECT_EQ(w->RasterHor, 77);
         DestroyApplicationForms();
+    }
+}
+
+// The global dialogs stand once the program has started, outlive a main window that the user
+// closed, and go at the program's end, leaving no global pointing at a freed dialog.
+TEST_F(MainWindowTest, TheGlobalDialogsLiveFromStartToEnd)
+{
+    Spit(root_ / "dev/.keep", "");
+    for (const bool closedFirst : {true, false}) {
+        Start();
+        const std::vector<QPointer<QObject>> dialogs = {PASSDLG, ProgressDlg, DatenDlg, DeviceDlg, DeviceSlowDlg,
+                                                        DeviceMutingDlg};
+        for (const QPointer<QObject>& dialog : dialogs)
+            ASSERT_FALSE(dialog.isNull()) << closedFirst;
+        // These two are the main window's children and go with it.
+        ASSERT_NE(BMDLG, nullptr);
+        ASSERT_NE(TeachDlg, nullptr);
+        if (closedFirst) {
+            QPointer<THauptFenster> window = HauptFenster;
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(window.isNull());
+            for (const QPointer<QObject>& dialog : dialogs)
+                EXPECT_FALSE(dialog.isNull());
+        }
+        DestroyApplicationForms();
+        for (const QPointer<QObject>& dialog : dialogs)
+            EXPECT_TRUE(dialog.isNull()) << closedFirst;
+        EXPECT_EQ(PASSDLG, nullptr);
+        EXPECT_EQ(ProgressDlg, nullptr);
+        EXPECT_EQ(DatenDlg, nullptr);
+        EXPECT_EQ(DeviceDlg, nullptr);
+        EXPECT_EQ(BMDLG, nullptr);
+        EXPECT_EQ(TeachDlg, nullptr);
     }
 }
 

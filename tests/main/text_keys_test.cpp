@@ -1,7 +1,7 @@
 // The key test: every text key that the program's sources use must have a German and an
 // English text in the built language database.
 //
-// How the sources name a text key (main/TextKey.h), and so what this test finds:
+// How the sources name a text key (language/TextKey.h), and so what this test finds:
 //   TextKey("YesBtn")     a key of "trans"   (the argument is one string literal)
 //   HintKey("StartItem")  a key of "hints"
 //   any string literal that is exactly a key of a numbered family ("TEXT_030", "ERROR_012",
@@ -212,7 +212,7 @@ protected:
 TEST_F(BuiltTextsTest, EveryKeyTheSourcesUseHasGermanAndEnglish)
 {
     const fs::path root = VISTEL_SOURCE_DIR;
-    const char* folders[] = {"Asikonfiguration", "Asitools", "main", "dialogs", "diagram", "platform", "Install"};
+    const char* folders[] = {"Asikonfiguration", "Asitools", "language", "main", "dialogs", "diagram", "platform", "Install"};
     const std::set<std::string> extensions = {".h", ".hpp", ".cpp", ".cc", ".cxx"};
     std::vector<std::string> faults;
     std::set<std::string> seen;
@@ -346,7 +346,7 @@ TEST_F(BuiltTextsTest, EveryMemberOfAKeyFamilyBuiltAtRunTimeHasItsTexts)
     const std::set<std::string> families = {"ICON_%04d", "ERRNUM_%03d"};
     const fs::path root = VISTEL_SOURCE_DIR;
     std::string unknown;
-    for (const char* folder : {"Asikonfiguration", "Asitools", "main", "dialogs", "diagram", "platform"}) {
+    for (const char* folder : {"Asikonfiguration", "Asitools", "language", "main", "dialogs", "diagram", "platform"}) {
         std::error_code ec;
         if (!fs::is_directory(root / folder, ec)) continue;
         for (auto it = fs::recursive_directory_iterator(root / folder, ec); it != fs::recursive_directory_iterator();
