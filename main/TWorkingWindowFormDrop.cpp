@@ -231,32 +231,19 @@ int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetIt
 // 7. Onto a block or an input position.
 int TWorkingWindowForm::DropOntoBlock(const DropCase& k)
 {
-    OASiKonfiguration* model = k.model;
-    QTreeWidget* T = k.T;
-    const OTreeNodeData* Dd = k.Dd;
-    QTreeWidgetItem* X = k.X;
-    const OTreeNodeData* Xd = k.Xd;
-    const bool ctrl = k.ctrl;
-    const bool fromLibrary = k.fromLibrary;
-    const int dType = k.dType;
-    const int outputMode = k.outputMode;
-    const bool ossd1 = k.ossd1;
-    const bool ossd2 = k.ossd2;
-    const bool asiOutput = k.asiOutput;
     int result = kRefused;
-    // 7. Onto a block or an input position.
-    if (Dd->Record == Xd->Record)
+    if (k.Dd->Record == k.Xd->Record)
         return kRefused;
-    const int c = k.Category(Xd);
-    const int d = k.Category(Dd);
+    const int c = k.Category(k.Xd);
+    const int d = k.Category(k.Dd);
     const bool I = d == kCategoryInput || d == kCategoryActuatorDiagnostics;
-    const DeviceRecord* x = Xd->Record;
+    const DeviceRecord* x = k.Xd->Record;
     const int xType = x ? x->Type() : 0;
-    const bool enhanced = model->IsEnhancedRange();
+    const bool enhanced = k.model->IsEnhancedRange();
     bool decided = false;
-    if (fromLibrary && ctrl && !Xd->Placeholder) {
+    if (k.fromLibrary && k.ctrl && !k.Xd->Placeholder) {
         // a. A new block with Ctrl: replace one of its kind, or a signal into a free input.
-        if (dType == 200) {
+        if (k.dType == 200) {
             const auto r = [&](int i) { return (*x)[static_cast<std::size_t>(i)]; };
             bool ok = false;
             if (OneOf(xType, {26, 40, 41, 42, 43, 44}))
@@ -266,48 +253,48 @@ int TWorkingWindowForm::DropOntoBlock(const DropCase& k)
             result = ok ? kAssign : kRefused;
             decided = true;
         } else if (c == d) {
-            result = Dd->Window ? kRefused : kReplace;
+            result = k.Dd->Window ? kRefused : kReplace;
             decided = true;
         }
     }
-    if (!decided && Xd->Placeholder) {
+    if (!decided && k.Xd->Placeholder) {
         // b. An empty input position.
-        if (ctrl && Level(X) >= 2) {
-            const OTreeNodeData* P = PayloadOf(X->parent());
-            const int iD = k.Index(Dd);
+        if (k.ctrl && Level(k.X) >= 2) {
+            const OTreeNodeData* P = PayloadOf(k.X->parent());
+            const int iD = k.Index(k.Dd);
             const int iP = k.Index(P);
             result = d == kCategoryInput && iD >= 32 && iP >= 32 &&
-                             (iD < iP || model->CanMoveDevice(Dd->Record, P->Record))
+                             (iD < iP || k.model->CanMoveDevice(k.Dd->Record, P->Record))
                          ? kAssign
                          : kRefused;
-        } else if (Named(T, "TV_NONE")) {
+        } else if (Named(k.T, "TV_NONE")) {
             result = I ? kInsert : kRefused;
         } else {
-            result = !ctrl ? kInsert : kRefused;
+            result = !k.ctrl ? kInsert : kRefused;
         }
         decided = true;
     }
-    if (!decided && ctrl && Level(X) >= 2 && !OneOf(xType, {40, 41, 42, 43, 44})) {
+    if (!decided && k.ctrl && Level(k.X) >= 2 && !OneOf(xType, {40, 41, 42, 43, 44})) {
         // c. Replacing an input of another block by an existing block.
-        const OTreeNodeData* parent = PayloadOf(X->parent());
-        const bool isParent = parent && parent->Record == Dd->Record;
-        result = !isParent && I && model->CanMoveDevice(Dd->Record, x) ? kReplace : kRefused;
+        const OTreeNodeData* parent = PayloadOf(k.X->parent());
+        const bool isParent = parent && parent->Record == k.Dd->Record;
+        result = !isParent && I && k.model->CanMoveDevice(k.Dd->Record, x) ? kReplace : kRefused;
         decided = true;
     }
-    if (!decided && IsOutput(xType) && dType == 130) {
+    if (!decided && IsOutput(xType) && k.dType == 130) {
         // d. The actuator diagnostics under the output of the AS-i output's circuit.
-        result = ossd2 && fromLibrary && asiOutput ? kAssign : kRefused;
+        result = k.ossd2 && k.fromLibrary && k.asiOutput ? kAssign : kRefused;
         decided = true;
     }
     if (!decided && IsOutput(xType) && d == kCategoryStart) {
         // e. A start block onto an output joins the circuit.
-        if (fromLibrary && dType == 80)
-            result = (ossd1 && !k.StartBlocksOn(0x00FF)) || (ossd2 && outputMode != 2 && !k.StartBlocksOn(0xFF00))
+        if (k.fromLibrary && k.dType == 80)
+            result = (k.ossd1 && !k.StartBlocksOn(0x00FF)) || (k.ossd2 && k.outputMode != 2 && !k.StartBlocksOn(0xFF00))
                          ? kAssign
                          : kRefused;
-        else if (fromLibrary && (OneOf(dType, {81, 82, 83, 84, 85, 99})))
-            result = (ossd1 && model->CountTypeOnOssd(80, 0x00FF) == 0) ||
-                             (ossd2 && outputMode != 2 && model->CountTypeOnOssd(80, 0xFF00) == 0)
+        else if (k.fromLibrary && (OneOf(k.dType, {81, 82, 83, 84, 85, 99})))
+            result = (k.ossd1 && k.model->CountTypeOnOssd(80, 0x00FF) == 0) ||
+                             (k.ossd2 && k.outputMode != 2 && k.model->CountTypeOnOssd(80, 0xFF00) == 0)
                          ? kAssign
                          : kRefused;
         else
@@ -316,21 +303,21 @@ int TWorkingWindowForm::DropOntoBlock(const DropCase& k)
     }
     if (!decided && (IsOutput(xType) || OneOf(xType, {26, 29, 40, 41, 42, 43, 44, 45}))) {
         // f. Linking as an input: the source must come before the block.
-        const int iN = k.Index(Xd);
+        const int iN = k.Index(k.Xd);
         int h = -1;
-        if (fromLibrary) {
-            if (dType == 200)
-                h = (*Dd->Record)[1];
+        if (k.fromLibrary) {
+            if (k.dType == 200)
+                h = (*k.Dd->Record)[1];
             else if (I)
-                h = model->GetUserSymbol(Dd->Record) != 0 ? k.Index(Dd) : iN - 1;
+                h = k.model->GetUserSymbol(k.Dd->Record) != 0 ? k.Index(k.Dd) : iN - 1;
         } else if (I) {
-            h = k.Index(Dd);
+            h = k.Index(k.Dd);
         }
         if (h == -1)
             result = kRefused;
         else {
-            const bool before = h < iN || model->TryMoveSlot(h, iN);
-            result = before && HasFreeInput(x, Dd) ? kAssign : kRefused;
+            const bool before = h < iN || k.model->TryMoveSlot(h, iN);
+            result = before && HasFreeInput(x, k.Dd) ? kAssign : kRefused;
         }
         decided = true;
     }
@@ -341,39 +328,32 @@ int TWorkingWindowForm::DropOntoBlock(const DropCase& k)
 // 8. Onto the window itself.
 int TWorkingWindowForm::DropOntoWindow(const DropCase& k)
 {
-    OASiKonfiguration* model = k.model;
-    QTreeWidget* T = k.T;
-    const OTreeNodeData* Dd = k.Dd;
-    const bool fromLibrary = k.fromLibrary;
-    const int outputMode = k.outputMode;
-    const bool ossd1 = k.ossd1;
-    const bool ossd2 = k.ossd2;
-    const bool asiOutput = k.asiOutput;
     if (IsUserBlockWindow())
         return kRefused;
-    const int t = model->GetType(Dd->Record);
-    const int f = model->CountCategoryOnOssd(kCategoryOutput, 0x00FF);
-    const int g = model->CountCategoryOnOssd(kCategoryOutput, 0xFF00);
-    const bool none = Named(T, "TV_NONE");
+    const int t = k.model->GetType(k.Dd->Record);
+    const int f = k.model->CountCategoryOnOssd(kCategoryOutput, 0x00FF);
+    const int g = k.model->CountCategoryOnOssd(kCategoryOutput, 0xFF00);
+    const bool none = Named(k.T, "TV_NONE");
     bool ok = false;
     if ((t >= 20 && t <= 28) || t == 30 || (t >= 40 && t <= 45) || t == 59)
-        ok = !(ossd2 && outputMode == 2 && !model->HasInputReleasedDoorLock());
+        ok = !(k.ossd2 && k.outputMode == 2 && !k.model->HasInputReleasedDoorLock());
     else if (OneOf(t, {60, 62, 66, 79}))
-        ok = fromLibrary && (ossd1 || (ossd2 && outputMode != 2));
+        ok = k.fromLibrary && (k.ossd1 || (k.ossd2 && k.outputMode != 2));
     else if (t == 61 || t == 63)
-        ok = fromLibrary && ossd1;
+        ok = k.fromLibrary && k.ossd1;
     else if (t == 80)
-        ok = fromLibrary && ((ossd1 && !k.StartBlocksOn(0x00FF)) || (ossd2 && outputMode != 2 && !k.StartBlocksOn(0xFF00)));
+        ok = k.fromLibrary &&
+             ((k.ossd1 && !k.StartBlocksOn(0x00FF)) || (k.ossd2 && k.outputMode != 2 && !k.StartBlocksOn(0xFF00)));
     else if ((t >= 81 && t <= 85) || t == 99)
-        ok = fromLibrary && ((ossd1 && model->CountTypeOnOssd(80, 0x00FF) == 0) ||
-                             (ossd2 && outputMode != 2 && model->CountTypeOnOssd(80, 0xFF00) == 0));
+        ok = k.fromLibrary && ((k.ossd1 && k.model->CountTypeOnOssd(80, 0x00FF) == 0) ||
+                               (k.ossd2 && k.outputMode != 2 && k.model->CountTypeOnOssd(80, 0xFF00) == 0));
     else if (t == 100 || t == 101)
-        ok = fromLibrary && ((none && (outputMode == 0 ? f == 0 : !(f != 0 && g != 0))) || (ossd1 && f == 0) ||
-                             (ossd2 && outputMode != 2 && g == 0));
+        ok = k.fromLibrary && ((none && (k.outputMode == 0 ? f == 0 : !(f != 0 && g != 0))) || (k.ossd1 && f == 0) ||
+                               (k.ossd2 && k.outputMode != 2 && g == 0));
     else if (t >= 102 && t <= 104)
-        ok = fromLibrary && (none || ossd1) && f == 0;
+        ok = k.fromLibrary && (none || k.ossd1) && f == 0;
     else if (t == 130)
-        ok = fromLibrary && ossd2 && asiOutput;
+        ok = k.fromLibrary && k.ossd2 && k.asiOutput;
     return ok ? kInsert : kRefused;
 }
 
