@@ -285,6 +285,17 @@ private:
     // The drop itself, without putting anything back or refreshing.
     bool CarryOutDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target, QTreeWidgetItem* dragged,
                       int position);
+    struct DropJob;
+    // The drop's steps by its mode.
+    bool MoveDropped(DropJob& job);
+    bool InsertDropped(DropJob& job);  // inserts and assigns
+    bool ReplaceByDropped(DropJob& job);
+    // The dialog, then the link or replacement the drop stands for; false when the drop ends without it.
+    bool FinishDrop(DropJob& job, OTreeNodeData* targetData, OTreeNodeData* parentData, int position);
+    bool LinkDropped(DropJob& job, DeviceRecord* targetRecord, const OTreeNodeData* targetData,
+                     const OTreeNodeData* parentData, int position);
+    // Shows the dropped block here; with Shift it leaves the window it came from.
+    void ShowDroppedBlock(const DropJob& job);
     // Runs one edit of the user's: unless it answers true, the image and the windows' shown
     // blocks are put back as they were; then the views are refreshed, which records the
     // edit's undo step.

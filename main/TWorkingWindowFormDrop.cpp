@@ -396,6 +396,40 @@ bool TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidg
     return CommitEdit([&] { return CarryOutDrop(T, S, N, D, p); });
 }
 
+// What a drop being carried out works on.
+struct TWorkingWindowForm::DropJob {
+    OASiKonfiguration* model;
+    QTreeWidget* T;     // the target tree
+    QTreeWidget* S;     // the source tree
+    QTreeWidgetItem* N; // the target node
+    QTreeWidgetItem* D; // the dragged node
+    int p;              // the input position the drop asks for, or -1
+    OTreeNodeData* Dd;  // the dragged block, or its working copy
+    OTreeNodeData* Nd;
+    bool fromLibrary;
+    bool newBlock;
+    bool ctrl;
+    bool shift;
+    int tag;
+    int mode;
+
+    // A new block is edited in copies of the catalogue's templates, never in the templates.
+    DeviceRecord workRecord{};
+    DeviceNameRecord workName{};
+    std::unique_ptr<OTreeNodeData> temporary;
+
+    void UseWorkingCopies()
+    {
+        if (!newBlock || temporary || !Dd || !Dd->Record || !Dd->NameRecord)
+            return;
+        workRecord = *Dd->Record;
+        workName = *Dd->NameRecord;
+        temporary = std::make_unique<OTreeNodeData>(&workRecord, &workName, false);
+        Dd = temporary.get();
+    }
+    int SlotOf(const OTreeNodeData* x) const { return x && x->Record ? model->GetSlot(x->Record) : -1; }
+};
+
 bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetItem* N, QTreeWidgetItem* D, int p)
 {
     OASiKonfiguration* model = Configuration;
@@ -404,191 +438,196 @@ bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidge
     if (!N)
         N = IsUserBlockWindow() && GetSingleRoot() ? GetSingleRoot() : Root();
     OTreeNodeData* Dd = PayloadOf(D);
-    OTreeNodeData* Nd = PayloadOf(N);
     const bool fromLibrary = Named(S, "TV_AUSWAHL");
     const bool newBlock = fromLibrary && Dd && !Dd->Window;
-    const bool ctrl = CtrlDown;
-    const bool shift = ShiftDown;
-    const int tag = T->property("Tag").toInt();
-    int mode = DropMode;
-
-    // A new block is edited in copies of the catalogue's templates, never in the templates.
-    DeviceRecord workRecord{};
-    DeviceNameRecord workName{};
-    std::unique_ptr<OTreeNodeData> temporary;
-    const auto workingCopies = [&] {
-        if (!newBlock || temporary || !Dd || !Dd->Record || !Dd->NameRecord)
-            return;
-        workRecord = *Dd->Record;
-        workName = *Dd->NameRecord;
-        temporary = std::make_unique<OTreeNodeData>(&workRecord, &workName, false);
-        Dd = temporary.get();
-    };
-    const auto ownerOfSource = [&]() -> TWorkingWindowForm* { return workbench_.FindWindowOfTree(S); };
-    const auto slotOf = [&](const OTreeNodeData* x) { return x && x->Record ? model->GetSlot(x->Record) : -1; };
-
-    // The common tail: the dialog, then the link or replacement the drop stands for; false
-    // when the drop ends without it.
-    const auto tail = [&](OTreeNodeData* targetData, OTreeNodeData* parentData, int position) {
-        if ((S == T && !ctrl && mode != kAssign) || !N || !D || !Dd)
-            return false;
-        bool confirmed = Dd->Window != nullptr;
-        if (!confirmed) {
-            const bool show = fromLibrary && Dd->Record && Dd->Record->Type() != 59;
-            EditingDevice = true;
-            const int result = workbench_.EditDevice(S, Dd, show, slotOf(targetData), static_cast<std::uint8_t>(mode),
-                                                     targetData, parentData);
-            EditingDevice = false;
-            confirmed = result == 1;
-        }
-        if (!confirmed)
-            return false;
-        if (targetData && targetData->Record) {
-            DeviceRecord* targetRecord = targetData->Record;
-            const int targetType = targetRecord->Type();
-            if (mode == kAssign && TakesInputs(targetType)) {
-                if (targetType == 45)
-                    position = Dd->Record && Dd->Record->Type() == 29 ? 1 : 0;
-                const int t = model->GetDeviceIndex(targetRecord);
-                int v = -1;
-                if (Dd->Record && Dd->Record->Type() == 200) {
-                    const int sub = (*Dd->Record)[1];
-                    v = sub == 17 ? 17 : (sub & 0x0F);
-                } else {
-                    v = model->GetDeviceIndex(Dd->Record);
-                }
-                // A source that is not in the table cannot be linked.
-                if (v < 0 || t < 0)
-                    return false;
-                if (v >= t) {
-                    std::vector<std::int32_t> list{v, t};
-                    if (!model->MoveSlot(v, t, &list) || list.size() < 2)
-                        return false;
-                    DeviceRecord* moved = model->GetDevice(list[1] - 32);
-                    return moved && model->AddInput(moved, list[0], position);
-                }
-                if (!model->AddInput(targetRecord, v, position))
-                    return false;
-            } else if (mode == kReplace && Level(N) >= 2) {
-                const int value = model->GetDeviceIndex(Dd->Record);
-                if (!parentData || !parentData->Record || value < 32)
-                    return false;
-                model->SetInput(parentData->Record, position, value);
-            } else if (mode == kReplace && targetData->Window) {
-                HideDevice(targetRecord);
-                if (Dd->Record)
-                    targetRecord->SetMask(static_cast<std::uint16_t>(targetRecord->Mask() & ~Dd->Record->Mask()));
-            }
-        }
-        if (!IsUserBlockWindow() && mode != kAssign && Dd->Record && model->GetSlot(Dd->Record) >= 0) {
-            ShowDevice(Dd->Record);
-            RememberedDevice = Dd->Record;
-        }
-        return true;
-    };
-
-    switch (mode) {
-        case kMove: {
-            if (S != T) {
-                if (!Dd || !Dd->Record)
-                    return false;
-                SetOssdBits(Dd->Record, tag, shift);
-                ShowDevice(Dd->Record);
-                if (shift)
-                    if (TWorkingWindowForm* owner = ownerOfSource(); owner && owner != this)
-                        owner->HideDevice(Dd->Record);
-                return true;
-            }
-            if (N != D && N && N->parent() == D->parent() && Dd && Nd && Dd->Record && Nd->Record) {
-                if (Level(D) >= 2) {
-                    const OTreeNodeData* parent = PayloadOf(D->parent());
-                    if (!parent || !parent->Record)
-                        return false;
-                    model->SwapInputs(parent->Record, PositionOf(D), PositionOf(N));
-                    return true;
-                }
-                return Level(D) == 1 && model->MoveDevice(Dd->Record, Nd->Record);
-            }
-            return tail(Nd, nullptr, p);
-        }
+    DropJob job{model, T, S, N, D, p, Dd, PayloadOf(N), fromLibrary, newBlock, CtrlDown,
+                ShiftDown, T->property("Tag").toInt(), DropMode, {}, {}, nullptr};
+    switch (job.mode) {
+        case kMove: return MoveDropped(job);
         case kAssign:
-        case kInsert: {
-            QTreeWidgetItem* target = N;
-            int position = p < 0 ? 0 : p;
-            if (mode == kAssign) {
-                if (Nd && Nd->Placeholder && Level(N) >= 2) {
-                    position = PositionOf(N);
-                    target = N->parent();
-                }
-                if (Dd && Dd->Record &&
-                    (model->GetCategory(Dd->Record) == kCategoryStart || Dd->Record->Type() == 130)) {
-                    // Start blocks and actuator diagnostics join the circuit instead.
-                    mode = kInsert;
-                    target = nullptr;
-                }
-            }
-            OTreeNodeData* targetData = PayloadOf(target);
-            workingCopies();
-            if (!Dd || !Dd->Record)
-                return false;
-            if (IsInputTaking(targetData))
-                return tail(targetData, nullptr, position);
-            SetOssdBits(Dd->Record, tag, shift);
-            if (!newBlock) {
-                ShowDevice(Dd->Record);
-                if (shift)
-                    if (TWorkingWindowForm* owner = ownerOfSource(); owner && owner != this)
-                        owner->HideDevice(Dd->Record);
-                return true;
-            }
-            return tail(targetData, nullptr, position);
-        }
-        case kReplace: {
-            if (Level(N) >= 2) {
-                OTreeNodeData* P = PayloadOf(N->parent());
-                const int position = PositionOf(N);
-                if (!Dd || !P || !P->Record)
-                    return false;
-                int value = -1;
-                if (Dd->Record && Dd->Record->Type() == 200) {
-                    value = (*Dd->Record)[1];
-                } else if (newBlock) {
-                    workingCopies();
-                    return tail(Nd, P, position);
-                } else {
-                    value = model->GetDeviceIndex(Dd->Record);
-                }
-                if (Dd->Record && Dd->Record->Type() == 1 &&
-                    workbench_.EditDevice(S, Dd, true, position, kReplace, nullptr, nullptr) != 1)
-                    return false;
-                const int parentIndex = model->GetDeviceIndex(P->Record);
-                if (value >= 32 && parentIndex >= 32 && value >= parentIndex) {
-                    // The rules let it in because it can stand where the replaced input
-                    // stands: it goes there first, so that the link points downwards.
-                    std::vector<std::int32_t> list{value, parentIndex};
-                    if (!Nd || !Nd->Record || !model->MoveSlot(value, model->GetDeviceIndex(Nd->Record), &list) ||
-                        list.size() < 2)
-                        return false;
-                    DeviceRecord* parent = model->GetDevice(list[1] - 32);
-                    if (!parent)
-                        return false;
-                    model->SetInput(parent, position, list[0]);
-                    return true;
-                }
-                if (value < 1)
-                    return false;
-                model->SetInput(P->Record, position, value);
-                return true;
-            }
-            workingCopies();
-            if (!Dd || !Dd->Record || !Nd || !Nd->Record)
-                return false;
-            for (int i : {2, 3, 4, 6, 7})
-                (*Dd->Record)[static_cast<std::size_t>(i)] = (*Nd->Record)[static_cast<std::size_t>(i)];
-            return tail(Nd, nullptr, p);
-        }
+        case kInsert: return InsertDropped(job);
+        case kReplace: return ReplaceByDropped(job);
         default: return false;
     }
+}
+
+bool TWorkingWindowForm::FinishDrop(DropJob& j, OTreeNodeData* targetData, OTreeNodeData* parentData, int position)
+{
+    if ((j.S == j.T && !j.ctrl && j.mode != kAssign) || !j.N || !j.D || !j.Dd)
+        return false;
+    bool confirmed = j.Dd->Window != nullptr;
+    if (!confirmed) {
+        const bool show = j.fromLibrary && j.Dd->Record && j.Dd->Record->Type() != 59;
+        EditingDevice = true;
+        const int result = workbench_.EditDevice(j.S, j.Dd, show, j.SlotOf(targetData), static_cast<std::uint8_t>(j.mode),
+                                                 targetData, parentData);
+        EditingDevice = false;
+        confirmed = result == 1;
+    }
+    if (!confirmed)
+        return false;
+    if (targetData && targetData->Record && !LinkDropped(j, targetData->Record, targetData, parentData, position))
+        return false;
+    if (!IsUserBlockWindow() && j.mode != kAssign && j.Dd->Record && j.model->GetSlot(j.Dd->Record) >= 0) {
+        ShowDevice(j.Dd->Record);
+        RememberedDevice = j.Dd->Record;
+    }
+    return true;
+}
+
+bool TWorkingWindowForm::LinkDropped(DropJob& j, DeviceRecord* targetRecord, const OTreeNodeData* targetData,
+                                     const OTreeNodeData* parentData, int position)
+{
+    OASiKonfiguration* model = j.model;
+    const OTreeNodeData* Dd = j.Dd;
+    const int targetType = targetRecord->Type();
+    if (j.mode == kAssign && TakesInputs(targetType)) {
+        if (targetType == 45)
+            position = Dd->Record && Dd->Record->Type() == 29 ? 1 : 0;
+        const int t = model->GetDeviceIndex(targetRecord);
+        int v = -1;
+        if (Dd->Record && Dd->Record->Type() == 200) {
+            const int sub = (*Dd->Record)[1];
+            v = sub == 17 ? 17 : (sub & 0x0F);
+        } else {
+            v = model->GetDeviceIndex(Dd->Record);
+        }
+        // A source that is not in the table cannot be linked.
+        if (v < 0 || t < 0)
+            return false;
+        if (v >= t) {
+            std::vector<std::int32_t> list{v, t};
+            if (!model->MoveSlot(v, t, &list) || list.size() < 2)
+                return false;
+            DeviceRecord* moved = model->GetDevice(list[1] - 32);
+            return moved && model->AddInput(moved, list[0], position);
+        }
+        if (!model->AddInput(targetRecord, v, position))
+            return false;
+    } else if (j.mode == kReplace && Level(j.N) >= 2) {
+        const int value = model->GetDeviceIndex(Dd->Record);
+        if (!parentData || !parentData->Record || value < 32)
+            return false;
+        model->SetInput(parentData->Record, position, value);
+    } else if (j.mode == kReplace && targetData->Window) {
+        HideDevice(targetRecord);
+        if (Dd->Record)
+            targetRecord->SetMask(static_cast<std::uint16_t>(targetRecord->Mask() & ~Dd->Record->Mask()));
+    }
+    return true;
+}
+
+void TWorkingWindowForm::ShowDroppedBlock(const DropJob& j)
+{
+    ShowDevice(j.Dd->Record);
+    if (j.shift)
+        if (TWorkingWindowForm* owner = workbench_.FindWindowOfTree(j.S); owner && owner != this)
+            owner->HideDevice(j.Dd->Record);
+}
+
+bool TWorkingWindowForm::MoveDropped(DropJob& j)
+{
+    OTreeNodeData* Dd = j.Dd;
+    OTreeNodeData* Nd = j.Nd;
+    if (j.S != j.T) {
+        if (!Dd || !Dd->Record)
+            return false;
+        SetOssdBits(Dd->Record, j.tag, j.shift);
+        ShowDroppedBlock(j);
+        return true;
+    }
+    QTreeWidgetItem* N = j.N;
+    QTreeWidgetItem* D = j.D;
+    if (N != D && N && N->parent() == D->parent() && Dd && Nd && Dd->Record && Nd->Record) {
+        if (Level(D) >= 2) {
+            const OTreeNodeData* parent = PayloadOf(D->parent());
+            if (!parent || !parent->Record)
+                return false;
+            j.model->SwapInputs(parent->Record, PositionOf(D), PositionOf(N));
+            return true;
+        }
+        return Level(D) == 1 && j.model->MoveDevice(Dd->Record, Nd->Record);
+    }
+    return FinishDrop(j, Nd, nullptr, j.p);
+}
+
+bool TWorkingWindowForm::InsertDropped(DropJob& j)
+{
+    QTreeWidgetItem* target = j.N;
+    int position = j.p < 0 ? 0 : j.p;
+    if (j.mode == kAssign) {
+        if (j.Nd && j.Nd->Placeholder && Level(j.N) >= 2) {
+            position = PositionOf(j.N);
+            target = j.N->parent();
+        }
+        if (j.Dd && j.Dd->Record &&
+            (j.model->GetCategory(j.Dd->Record) == kCategoryStart || j.Dd->Record->Type() == 130)) {
+            // Start blocks and actuator diagnostics join the circuit instead.
+            j.mode = kInsert;
+            target = nullptr;
+        }
+    }
+    OTreeNodeData* targetData = PayloadOf(target);
+    j.UseWorkingCopies();
+    if (!j.Dd || !j.Dd->Record)
+        return false;
+    if (IsInputTaking(targetData))
+        return FinishDrop(j, targetData, nullptr, position);
+    SetOssdBits(j.Dd->Record, j.tag, j.shift);
+    if (!j.newBlock) {
+        ShowDroppedBlock(j);
+        return true;
+    }
+    return FinishDrop(j, targetData, nullptr, position);
+}
+
+bool TWorkingWindowForm::ReplaceByDropped(DropJob& j)
+{
+    OASiKonfiguration* model = j.model;
+    OTreeNodeData* Nd = j.Nd;
+    if (Level(j.N) >= 2) {
+        OTreeNodeData* P = PayloadOf(j.N->parent());
+        const int position = PositionOf(j.N);
+        const OTreeNodeData* Dd = j.Dd;
+        if (!Dd || !P || !P->Record)
+            return false;
+        int value = -1;
+        if (Dd->Record && Dd->Record->Type() == 200) {
+            value = (*Dd->Record)[1];
+        } else if (j.newBlock) {
+            j.UseWorkingCopies();
+            return FinishDrop(j, Nd, P, position);
+        } else {
+            value = model->GetDeviceIndex(Dd->Record);
+        }
+        if (Dd->Record && Dd->Record->Type() == 1 &&
+            workbench_.EditDevice(j.S, j.Dd, true, position, kReplace, nullptr, nullptr) != 1)
+            return false;
+        const int parentIndex = model->GetDeviceIndex(P->Record);
+        if (value >= 32 && parentIndex >= 32 && value >= parentIndex) {
+            // The rules let it in because it can stand where the replaced input
+            // stands: it goes there first, so that the link points downwards.
+            std::vector<std::int32_t> list{value, parentIndex};
+            if (!Nd || !Nd->Record || !model->MoveSlot(value, model->GetDeviceIndex(Nd->Record), &list) ||
+                list.size() < 2)
+                return false;
+            DeviceRecord* parent = model->GetDevice(list[1] - 32);
+            if (!parent)
+                return false;
+            model->SetInput(parent, position, list[0]);
+            return true;
+        }
+        if (value < 1)
+            return false;
+        model->SetInput(P->Record, position, value);
+        return true;
+    }
+    j.UseWorkingCopies();
+    if (!j.Dd || !j.Dd->Record || !Nd || !Nd->Record)
+        return false;
+    for (int i : {2, 3, 4, 6, 7})
+        (*j.Dd->Record)[static_cast<std::size_t>(i)] = (*Nd->Record)[static_cast<std::size_t>(i)];
+    return FinishDrop(j, Nd, nullptr, j.p);
 }
 
 // ----------------------------------------------------------------------------------------
