@@ -302,6 +302,13 @@ private:
     bool CommitEdit(const std::function<bool()>& edit);
 
     void CreateDiagram();
+    struct DiagramLayout;
+    // The diagram's steps: its measures, the implicit gates before a block that is no input,
+    // each block at the top of the tree with its inputs, and the stop symbols of the second circuit.
+    DiagramLayout MeasureDiagram(OASiKonfiguration& model, QTreeWidgetItem* root);
+    void PlaceGates(DiagramLayout& layout, int index, QTreeWidgetItem* block, int category);
+    void AddTopBlock(DiagramLayout& layout, int index, QTreeWidgetItem* block, int category, int subtree);
+    void AddStopSymbols(DiagramLayout& layout);
     void ReleaseBitmaps();
     void ShowTreeDiagnosis();
     std::int32_t UserValueOf(OTreeNodeData* payload);
