@@ -54,6 +54,26 @@
 
 using namespace mainwindow;
 
+namespace {
+
+// A menu of the menu bar, or a submenu of another menu.
+template <class Owner>
+QMenu* AddMenu(Owner* owner, const char* name, const QString& title)
+{
+    QMenu* menu = owner->addMenu(title);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+// Items start disabled; these few are usable from the start, whatever is loaded.
+QAction* Enabled(QAction* a)
+{
+    a->setEnabled(true);
+    return a;
+}
+
+}  // namespace
+
 QIcon THauptFenster::ToolGlyph(const QString& command)
 {
     // The glyph files drawn by the build come first; a build tree or an installation
@@ -173,21 +193,22 @@ void THauptFenster::CreateMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
-    auto addMenu = [&](QMenu* parent, const char* name, const QString& title) {
-        QMenu* menu = parent ? parent->addMenu(title) : bar->addMenu(title);
-        menu->setObjectName(QLatin1String(name));
-        return menu;
-    };
-    auto enable = [](QAction* a) {
-        a->setEnabled(true);
-        return a;
-    };
+    CreateFileMenu(bar);
+    CreateEditMenu(bar);
+    CreateMonitorMenu(bar);
+    CreateExtrasMenu(bar);
+    CreateWindowMenu(bar);
+    CreateHelpMenu(bar);
+    CreateTreePopup();
+}
 
-    QMenu* file = addMenu(nullptr, "FileMenu", QStringLiteral("&Datei"));
+void THauptFenster::CreateFileMenu(QMenuBar* bar)
+{
+    QMenu* file = AddMenu(bar, "FileMenu", QStringLiteral("&Datei"));
     // The file commands connect themselves (ConnectFileCommands).
     AddItem(file, "FileNewItem", QStringLiteral("&Neu"), QStringLiteral("Neue Konfiguration erstellen"), QKeySequence::New);
-    enable(AddItem(file, "FileOpenItem", QStringLiteral("Ö&ffnen..."), QStringLiteral("Konfigurationsdatei öffnen"),
-                   QKeySequence::Open));
+    Enabled(AddItem(file, "FileOpenItem", QStringLiteral("Ö&ffnen..."), QStringLiteral("Konfigurationsdatei öffnen"),
+                    QKeySequence::Open));
     AddItem(file, "FileSaveItem", QStringLiteral("&Speichern"), QStringLiteral("Konfiguration speichern"));
     AddItem(file, "FileSaveAsItem", QStringLiteral("Speichern &Unter..."),
             QStringLiteral("Konfiguration unter einem neuen Namen speichern"));
@@ -202,12 +223,15 @@ void THauptFenster::CreateMenus()
     fileSeparator_->setObjectName(QStringLiteral("FileSeparator"));
     fileSeparator_->setVisible(false);
     QAction* exitSeparator = file->addSeparator();
-    connect(enable(AddItem(file, "FileExitItem", QStringLiteral("&Beenden"), QStringLiteral("Programm beenden"),
-                           QKeySequence(Qt::ALT | Qt::Key_F4))),
+    connect(Enabled(AddItem(file, "FileExitItem", QStringLiteral("&Beenden"), QStringLiteral("Programm beenden"),
+                            QKeySequence(Qt::ALT | Qt::Key_F4))),
             &QAction::triggered, this, &QWidget::close);
     exitSeparator->setObjectName(QStringLiteral("FileExitSeparator"));
+}
 
-    QMenu* edit = addMenu(nullptr, "EditMenu", QStringLiteral("&Bearbeiten"));
+void THauptFenster::CreateEditMenu(QMenuBar* bar)
+{
+    QMenu* edit = AddMenu(bar, "EditMenu", QStringLiteral("&Bearbeiten"));
     AddItem(edit, "EditUndoItem", QStringLiteral("&Rückgängig"), QStringLiteral("Letzte Änderung rückgängig machen"),
             QKeySequence(Qt::CTRL | Qt::Key_Z));
     AddItem(edit, "EditRedoItem", QStringLiteral("&Wiederherstellen"),
@@ -238,8 +262,11 @@ void THauptFenster::CreateMenus()
             QStringLiteral("Parameter des ausgewählten Bausteins bearbeiten"));
     AddItem(edit, "EditDeviceIndexItem", QStringLiteral("Bausteinindex-Zuordnung ..."),
             QStringLiteral("Diagnoseindizes der Bausteine zuordnen"));
+}
 
-    QMenu* monitor = addMenu(nullptr, "MonitorMenu", QStringLiteral("&Monitor"));
+void THauptFenster::CreateMonitorMenu(QMenuBar* bar)
+{
+    QMenu* monitor = AddMenu(bar, "MonitorMenu", QStringLiteral("&Monitor"));
     QAction* diagnose = AddItem(monitor, "DiagnoseItem", QStringLiteral("&Diagnose"),
                                 QStringLiteral("Diagnoseinformationen des Sicherheitsmonitors anzeigen"));
     diagnose->setCheckable(true);
@@ -249,7 +276,7 @@ void THauptFenster::CreateMenus()
             QStringLiteral("Aktuelle Konfiguration in den Sicherheitsmonitor laden"));
     AddItem(monitor, "TeachItem", QStringLiteral("&Codetabellen teachen ..."),
             QStringLiteral("Teachen der Codesequenzen im Sicherheitsmonitor"));
-    QMenu* protocol = addMenu(monitor, "ProtokollItem", QStringLiteral("K&onfigurationsprotokoll"));
+    QMenu* protocol = AddMenu(monitor, "ProtokollItem", QStringLiteral("K&onfigurationsprotokoll"));
     protocol->menuAction()->setStatusTip(QStringLiteral("Konfigurationsprotokoll vom Sicherheitsmonitor anfordern"));
     protocol->menuAction()->setEnabled(false);
     AddItem(protocol, "ProtokollGetItem", QStringLiteral("&Anfordern"),
@@ -263,7 +290,7 @@ void THauptFenster::CreateMenus()
     AddItem(monitor, "StoppItem", QStringLiteral("S&topp"), QStringLiteral("Stoppanforderung an den Sicherheitsmonitor senden"));
     AddItem(monitor, "PasswordItem", QStringLiteral("&Passwortänderung ..."), QStringLiteral("Konfigurationspasswort ändern"));
     monitor->addSeparator();
-    comPortMenu_ = addMenu(monitor, "ComPortItem", QStringLiteral("&Sc&hnittstelle"));
+    comPortMenu_ = AddMenu(monitor, "ComPortItem", QStringLiteral("&Sc&hnittstelle"));
     comPortMenu_->menuAction()->setStatusTip(QStringLiteral("Serielle Schnittstelle zum Sicherheitsmonitor wählen"));
     comPortGroup_ = new QActionGroup(comPortMenu_);
     comPortGroup_->setExclusive(true);
@@ -275,11 +302,14 @@ void THauptFenster::CreateMenus()
         comPortGroup_->addAction(port);
         connect(port, &QAction::triggered, this, [this, port] { ComPortItem_COMxClick(port); });
     }
+}
 
-    QMenu* extras = addMenu(nullptr, "ExtrasMenu", QStringLiteral("E&xtras"));
+void THauptFenster::CreateExtrasMenu(QMenuBar* bar)
+{
+    QMenu* extras = AddMenu(bar, "ExtrasMenu", QStringLiteral("E&xtras"));
     AddItem(extras, "ExtrasAnzeigeItem", QStringLiteral("&Anzeigeoptionen ..."),
             QStringLiteral("Anzeige der Bausteine einstellen"));
-    languageMenu_ = addMenu(extras, "ExtrasLanguageItem", QStringLiteral("&Sprache"));
+    languageMenu_ = AddMenu(extras, "ExtrasLanguageItem", QStringLiteral("&Sprache"));
     languageMenu_->menuAction()->setStatusTip(QStringLiteral("Landessprache auswählen"));
     auto* languages = new QActionGroup(languageMenu_);
     languages->setExclusive(true);
@@ -290,19 +320,23 @@ void THauptFenster::CreateMenus()
     } builtIn[] = {{"LanguageItem_DE", "&Deutsch", "Alle Texte in Deutsch anzeigen"},
                    {"LanguageItem_EN", "&Englisch", "Alle Texte in Englisch anzeigen"}};
     for (const auto& l : builtIn) {
-        QAction* item = enable(AddItem(languageMenu_, l.name, QString::fromUtf8(l.caption), QString::fromUtf8(l.hint)));
+        QAction* item =
+            Enabled(AddItem(languageMenu_, l.name, QString::fromUtf8(l.caption), QString::fromUtf8(l.hint)));
         item->setCheckable(true);
         item->setChecked(std::string(l.name) == "LanguageItem_DE");
         languages->addAction(item);
         connect(item, &QAction::triggered, this, [this, item] { LanguageItem_AnyClick(item); });
     }
-    QAction* assistant = enable(AddItem(extras, "ExtrasStartAssistentItem", QStringLiteral("Startassistent verwenden"),
-                                        QStringLiteral("Startassistent beim Programmstart anzeigen")));
+    QAction* assistant = Enabled(AddItem(extras, "ExtrasStartAssistentItem", QStringLiteral("Startassistent verwenden"),
+                                         QStringLiteral("Startassistent beim Programmstart anzeigen")));
     assistant->setCheckable(true);
     assistant->setChecked(true);
     connect(assistant, &QAction::triggered, this, [this] { ExtrasStartAssistentItemClick(); });
+}
 
-    WindowMenu = addMenu(nullptr, "WindowMenu", QStringLiteral("&Fenster"));
+void THauptFenster::CreateWindowMenu(QMenuBar* bar)
+{
+    WindowMenu = AddMenu(bar, "WindowMenu", QStringLiteral("&Fenster"));
     AddItem(WindowMenu, "WindowNewItem", QStringLiteral("Neues &Fenster"), QStringLiteral("Standardfenster anzeigen"));
     AddItem(WindowMenu, "WindowCascadeItem", QStringLiteral("Über&lappend"), QStringLiteral("Fenster überlappend anordnen"));
     AddItem(WindowMenu, "WindowTileHorizontalItem", QStringLiteral("Ü&bereinander"),
@@ -318,13 +352,19 @@ void THauptFenster::CreateMenus()
     // The list follows the windows, so that it is right however the menu is read.
     connect(WindowMenu, &QMenu::aboutToShow, this, &THauptFenster::FillWindowMenu);
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &THauptFenster::FillWindowMenu);
+}
 
-    QMenu* help = addMenu(nullptr, "HelpMenu", QStringLiteral("&Hilfe"));
+void THauptFenster::CreateHelpMenu(QMenuBar* bar)
+{
+    QMenu* help = AddMenu(bar, "HelpMenu", QStringLiteral("&Hilfe"));
     AddItem(help, "HelpContentsItem", QStringLiteral("&Hilfethemen ..."), QStringLiteral("Hilfethemen anzeigen"));
-    QMenu* manuals = addMenu(help, "HelpManualItem", QStringLiteral("Hand&bücher"));
+    QMenu* manuals = AddMenu(help, "HelpManualItem", QStringLiteral("Hand&bücher"));
     manuals->menuAction()->setVisible(false);
     AddItem(help, "HelpAboutItem", QStringLiteral("Inf&o ..."), QStringLiteral("Informationen über das Programm"));
+}
 
+void THauptFenster::CreateTreePopup()
+{
     // The tree popup; its items belong to the tree and working-window commands.
     TV_Popup = new QMenu(this);
     TV_Popup->setObjectName(QStringLiteral("TV_Popup"));

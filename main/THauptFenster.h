@@ -436,6 +436,14 @@ private:
     std::unique_ptr<vistel::db::Database> PrepareStart();
     void CreateComponents();
     void CreateMenus();
+    // CreateMenus' steps: the menus of the bar in their order, then the tree popup.
+    void CreateFileMenu(QMenuBar* bar);
+    void CreateEditMenu(QMenuBar* bar);
+    void CreateMonitorMenu(QMenuBar* bar);
+    void CreateExtrasMenu(QMenuBar* bar);
+    void CreateWindowMenu(QMenuBar* bar);
+    void CreateHelpMenu(QMenuBar* bar);
+    void CreateTreePopup();
     void CreateToolBar();
     void FormCreate();
     void ReadRegistry();

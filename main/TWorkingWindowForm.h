@@ -285,12 +285,30 @@ private:
     // The drop itself, without putting anything back or refreshing.
     bool CarryOutDrop(QTreeWidget* targetTree, QTreeWidget* source, QTreeWidgetItem* target, QTreeWidgetItem* dragged,
                       int position);
+    struct DropJob;
+    // The drop's steps by its mode.
+    bool MoveDropped(DropJob& job);
+    bool InsertDropped(DropJob& job);  // inserts and assigns
+    bool ReplaceByDropped(DropJob& job);
+    // The dialog, then the link or replacement the drop stands for; false when the drop ends without it.
+    bool FinishDrop(DropJob& job, OTreeNodeData* targetData, OTreeNodeData* parentData, int position);
+    bool LinkDropped(DropJob& job, DeviceRecord* targetRecord, const OTreeNodeData* targetData,
+                     const OTreeNodeData* parentData, int position);
+    // Shows the dropped block here; with Shift it leaves the window it came from.
+    void ShowDroppedBlock(const DropJob& job);
     // Runs one edit of the user's: unless it answers true, the image and the windows' shown
     // blocks are put back as they were; then the views are refreshed, which records the
     // edit's undo step.
     bool CommitEdit(const std::function<bool()>& edit);
 
     void CreateDiagram();
+    struct DiagramLayout;
+    // The diagram's steps: its measures, the implicit gates before a block that is no input,
+    // each block at the top of the tree with its inputs, and the stop symbols of the second circuit.
+    DiagramLayout MeasureDiagram(OASiKonfiguration& model, QTreeWidgetItem* root);
+    void PlaceGates(DiagramLayout& layout, int index, QTreeWidgetItem* block, int category);
+    void AddTopBlock(DiagramLayout& layout, int index, QTreeWidgetItem* block, int category, int subtree);
+    void AddStopSymbols(DiagramLayout& layout);
     void ReleaseBitmaps();
     void ShowTreeDiagnosis();
     std::int32_t UserValueOf(OTreeNodeData* payload);

@@ -332,6 +332,39 @@ int TWorkingWindowForm::AddInputNodes(std::int32_t parent, QTreeWidgetItem* tree
     return added;
 }
 
+// The running state of one diagram laid out from left to right, block by block of the tree's top.
+struct TWorkingWindowForm::DiagramLayout {
+    OASiKonfiguration& model;
+    TTesk& nodara;
+    QTreeWidgetItem* root;
+    int k = 0;                     // the blocks at the top of the tree
+    int S = 0;                     // the start blocks among them
+    std::vector<std::int32_t> A;   // the nodes the next gate collects
+    std::vector<std::int32_t> Dg;  // the actuator diagnostics the stop symbol feeds
+    int x = 0;
+    int yBottom = 0, yCur = 0, count = 0, diagCount = 0, starts = 0;
+    std::int32_t andNode = -1, prev = -1, last = -1;
+    bool outputReserved = false;
+    DeviceRecord* ossd1Output = nullptr;
+    bool stopWindow = false;  // the second circuit, stopped after the first circuit's output
+    bool stopCase = false;    // the same with an AS-i output
+
+    int CategoryOf(const QTreeWidgetItem* node) const
+    {
+        const OTreeNodeData* d = PayloadOf(node);
+        if (!d || !d->Record || d->Placeholder)
+            return int(kCategoryNone);
+        const int c = model.GetCategory(d->Record);
+        // A deactivated output draws as none.
+        return d->Record->Type() == 1 && c == kCategoryOutput ? int(kCategoryNone) : c;
+    }
+    void Link(std::int32_t from, std::int32_t to, std::int32_t selector) const
+    {
+        if (from != -1 && to != -1)
+            nodara.LinkNodes(from, to, selector);
+    }
+};
+
 void TWorkingWindowForm::BuildDiagram()
 {
     if (!Nodara)
@@ -345,174 +378,179 @@ void TWorkingWindowForm::BuildDiagram()
         QTreeWidgetItem* root = Root();
         if (!root || !Configuration)
             return;
-        OASiKonfiguration& model = *Configuration;
-        const int k = root->childCount();
-        std::vector<std::int32_t> A(static_cast<std::size_t>(k), -1);
-        std::vector<std::int32_t> Dg(static_cast<std::size_t>(k), -1);
-        const auto categoryOf = [&](const QTreeWidgetItem* node) {
-            const OTreeNodeData* d = PayloadOf(node);
-            if (!d || !d->Record || d->Placeholder)
-                return int(kCategoryNone);
-            const int c = model.GetCategory(d->Record);
-            // A deactivated output draws as none.
-            return d->Record->Type() == 1 && c == kCategoryOutput ? int(kCategoryNone) : c;
-        };
-        const int S = CountSubtree(root, kCategoryStart);
-        int depth = 0;
-        for (int i = 0; i < k; ++i) {
-            const int c = categoryOf(root->child(i));
-            if (c == kCategoryInput || c == kCategoryEdm || c == kCategoryActuatorDiagnostics)
-                depth = std::max(depth, SubtreeDepth(root->child(i)));
-        }
-        int x = 100 * depth;
-        int yBottom = 0, yCur = 0, count = 0, diagCount = 0, starts = 0;
-        std::int32_t andNode = -1, prev = -1, last = -1;
-        bool outputReserved = false;
-        const bool asiOutput = model.GetOutputAddress() != 0 && model.GetOutputKind() == 3;
-        DeviceRecord* ossd1Output = model.FindOutputOfOssd(0x00FF);
-        const bool stopWindow =
-            OssdMask == 0xFF00 && !IsUserBlockWindow() && model.GetOutputMode() == 2 && ossd1Output != nullptr;
-        const bool stopCase = stopWindow && asiOutput;
-        const auto link = [&](std::int32_t from, std::int32_t to, std::int32_t selector) {
-            if (from != -1 && to != -1)
-                Nodara->LinkNodes(from, to, selector);
-        };
-
-        for (int i = 0; i < k; ++i) {
+        DiagramLayout layout = MeasureDiagram(*Configuration, root);
+        for (int i = 0; i < layout.k; ++i) {
             QTreeWidgetItem* L = root->child(i);
-            OTreeNodeData* data = PayloadOf(L);
             const int sub = CountSubtree(L, 0);
-            const int cat = categoryOf(L);
-            const bool effective130 = data && data->Record && model.GetType(data->Record) == 130;
+            const int cat = layout.CategoryOf(L);
             if (cat == kCategoryInput || cat == kCategoryEdm || cat == kCategoryActuatorDiagnostics) {
-                ++count;
-                if (stopCase && cat == kCategoryActuatorDiagnostics)
-                    ++diagCount;
+                ++layout.count;
+                if (layout.stopCase && cat == kCategoryActuatorDiagnostics)
+                    ++layout.diagCount;
                 const int h = 50 * sub + 50;
-                yCur += h / 2;
-                yBottom += h;
+                layout.yCur += h / 2;
+                layout.yBottom += h;
             } else {
-                prev = last;
-                yBottom = yCur;
-                if (andNode == -1) {
-                    int m = 0;
-                    for (int j = i; j < k; ++j)
-                        m = std::max(m, CountSubtree(root->child(j), 0));
-                    if (yBottom - 50 * m < 50)
-                        yBottom = 50 * m + 50;
-                    yCur = yBottom;
-                    if (count > 0 || cat == kCategoryStart || cat == kCategoryOutput) {
-                        x += 100;
-                        andNode = AddDeviceNode(x, yBottom, -1, "IMPL_AND", QString(), nullptr, count - diagCount, 1,
-                                                nullptr, 1);
-                        for (int j = 0; j < count && j < k; ++j)
-                            link(A[static_cast<std::size_t>(j)], andNode, 0);
-                        prev = andNode;
-                    }
-                }
-                x += andNode != -1 ? 100 * SubtreeDepth(L) : 100;
-                if (cat == kCategoryStart) {
-                    if (starts > 0) {
-                        x -= 100;  // all start blocks share one column
-                        yBottom -= (S - starts - 1) * 50;
-                    }
-                    prev = andNode;
-                } else if (cat == kCategoryOutput) {
-                    if (S > 1) {
-                        x += 100;
-                        const std::int32_t orNode =
-                            AddDeviceNode(x, yBottom, -1, "IMPL_OR", QString(), nullptr, S, 1, nullptr, 2);
-                        for (int j = 0; j < starts && j < k; ++j)
-                            link(A[static_cast<std::size_t>(j)], orNode, 0);
-                        x += 100;
-                        if (k > 0)
-                            A[0] = orNode;
-                    }
-                    prev = andNode;
-                    x += 100;
-                }
+                PlaceGates(layout, i, L, cat);
             }
-
-            bool reservedHere = false;
-            std::int32_t node = -1;
-            if (stopCase && effective130)
-                node = AddDeviceNode(x, yCur, vistel::ui::ImageIndex(L), nullptr, L->text(0), data, 1, 0, &reservedHere, 0);
-            else if (cat == kCategoryOutput)
-                node = AddDeviceNode(x, yCur, vistel::ui::ImageIndex(L), nullptr, L->text(0), data, 1, L->childCount(),
-                                     &reservedHere, 0);
-            else
-                node = AddDeviceNode(x, yCur, vistel::ui::ImageIndex(L), nullptr, L->text(0), data, sub, 1,
-                                     &reservedHere, 0);
-            outputReserved = outputReserved || reservedHere;
-            if (node != -1)
-                last = node;
-
-            if (andNode == -1) {
-                if (stopCase && cat == kCategoryActuatorDiagnostics)
-                    Dg[static_cast<std::size_t>(i)] = node;
-                else
-                    A[static_cast<std::size_t>(i)] = node;
-            } else if (cat != kCategoryStart) {
-                link(prev, node, outputReserved ? 2 : 0);
-            }
-            if (cat == kCategoryStart) {
-                if (starts < k)
-                    A[static_cast<std::size_t>(starts)] = node;
-                ++starts;
-            } else if (cat == kCategoryOutput && starts > 0) {
-                link(A[0], node, outputReserved ? 3 : 1);
-            }
-            if (sub > 0 && node != -1)
-                AddInputNodes(node, L, x - 100, yBottom, reservedHere);
-            if (IsUserBlockWindow() && data && data->Record && model.GetUserSymbol(data->Record) != 0 && UserBlockNode) {
-                const std::int32_t symbol = AddDeviceNode(x, yCur, vistel::ui::ImageIndex(UserBlockNode), nullptr,
-                                                          L->text(0), data, 1, 0, nullptr, 8);
-                link(node, symbol, 0);
-            }
+            AddTopBlock(layout, i, L, cat, sub);
         }
-
-        if (stopWindow) {
-            const int type = ossd1Output->Type();
-            const std::int32_t first = AddDeviceNode(x, yCur, -1, type == 102 ? "STOP_0" : "STOP_0_INV_TIME", QString(),
-                                                     nullptr, 0, 1, nullptr, type == 102 ? 3 : 4);
-            x += 100;
-            const bool asi = model.GetOutputAddress() != 0;
-            std::string name;
-            int nodeType = 7;
-            int inputs = 2;
-            if (type == 102) {
-                name = "STOP_1", nodeType = 5, inputs = 1;
-            } else if ((*ossd1Output)[1] == 48) {
-                name = "LOCK_STOP_0", nodeType = 6, inputs = 1;
-            } else {
-                name = "LOCK_SPEED_STOP_0";
-            }
-            if (asi)
-                name += "_ASI";
-            const std::int32_t second = AddDeviceNode(x, yCur, -1, name.c_str(), QString(), nullptr, inputs,
-                                                      diagCount > 0 ? 1 : 0, nullptr, nodeType);
-            link(first, second, nodeType == 7 ? 1 : 0);
-            if ((*ossd1Output)[1] == 80) {
-                std::int32_t feed = -1;
-                if (count > 1) {
-                    feed = AddDeviceNode(x + 100, yBottom, -1, "IMPL_AND", QString(), nullptr, count - diagCount, 1,
-                                         nullptr, 1);
-                    for (int j = 0; j < count && j < k; ++j)
-                        link(A[static_cast<std::size_t>(j)], feed, 0);
-                } else if (count == 1 && k > 0) {
-                    feed = A[0];
-                }
-                link(feed, second, 0);
-            }
-            if (diagCount > 0)
-                for (std::int32_t d : Dg)
-                    link(second, d, 0);
-        }
+        if (layout.stopWindow)
+            AddStopSymbols(layout);
     }
     SetAutoLayout(true);
     SetDiagnosisLook(workbench_.IsDiagnoseTicked());
     ApplyZoom();
     RestoreSelection();
+}
+
+TWorkingWindowForm::DiagramLayout TWorkingWindowForm::MeasureDiagram(OASiKonfiguration& model, QTreeWidgetItem* root)
+{
+    const int k = root->childCount();
+    DiagramLayout layout{.model = model,
+                         .nodara = *Nodara,
+                         .root = root,
+                         .k = k,
+                         .S = CountSubtree(root, kCategoryStart),
+                         .A = std::vector<std::int32_t>(static_cast<std::size_t>(k), -1),
+                         .Dg = std::vector<std::int32_t>(static_cast<std::size_t>(k), -1)};
+    int depth = 0;
+    for (int i = 0; i < k; ++i) {
+        const int c = layout.CategoryOf(root->child(i));
+        if (c == kCategoryInput || c == kCategoryEdm || c == kCategoryActuatorDiagnostics)
+            depth = std::max(depth, SubtreeDepth(root->child(i)));
+    }
+    layout.x = 100 * depth;
+    const bool asiOutput = model.GetOutputAddress() != 0 && model.GetOutputKind() == 3;
+    layout.ossd1Output = model.FindOutputOfOssd(0x00FF);
+    layout.stopWindow =
+        OssdMask == 0xFF00 && !IsUserBlockWindow() && model.GetOutputMode() == 2 && layout.ossd1Output != nullptr;
+    layout.stopCase = layout.stopWindow && asiOutput;
+    return layout;
+}
+
+void TWorkingWindowForm::PlaceGates(DiagramLayout& g, int i, QTreeWidgetItem* L, int cat)
+{
+    g.prev = g.last;
+    g.yBottom = g.yCur;
+    if (g.andNode == -1) {
+        int m = 0;
+        for (int j = i; j < g.k; ++j)
+            m = std::max(m, CountSubtree(g.root->child(j), 0));
+        if (g.yBottom - 50 * m < 50)
+            g.yBottom = 50 * m + 50;
+        g.yCur = g.yBottom;
+        if (g.count > 0 || cat == kCategoryStart || cat == kCategoryOutput) {
+            g.x += 100;
+            g.andNode = AddDeviceNode(g.x, g.yBottom, -1, "IMPL_AND", QString(), nullptr, g.count - g.diagCount, 1,
+                                      nullptr, 1);
+            for (int j = 0; j < g.count && j < g.k; ++j)
+                g.Link(g.A[static_cast<std::size_t>(j)], g.andNode, 0);
+            g.prev = g.andNode;
+        }
+    }
+    g.x += g.andNode != -1 ? 100 * SubtreeDepth(L) : 100;
+    if (cat == kCategoryStart) {
+        if (g.starts > 0) {
+            g.x -= 100;  // all start blocks share one column
+            g.yBottom -= (g.S - g.starts - 1) * 50;
+        }
+        g.prev = g.andNode;
+    } else if (cat == kCategoryOutput) {
+        if (g.S > 1) {
+            g.x += 100;
+            const std::int32_t orNode =
+                AddDeviceNode(g.x, g.yBottom, -1, "IMPL_OR", QString(), nullptr, g.S, 1, nullptr, 2);
+            for (int j = 0; j < g.starts && j < g.k; ++j)
+                g.Link(g.A[static_cast<std::size_t>(j)], orNode, 0);
+            g.x += 100;
+            if (g.k > 0)
+                g.A[0] = orNode;
+        }
+        g.prev = g.andNode;
+        g.x += 100;
+    }
+}
+
+void TWorkingWindowForm::AddTopBlock(DiagramLayout& g, int i, QTreeWidgetItem* L, int cat, int sub)
+{
+    OTreeNodeData* data = PayloadOf(L);
+    const bool effective130 = data && data->Record && g.model.GetType(data->Record) == 130;
+    bool reservedHere = false;
+    std::int32_t node = -1;
+    if (g.stopCase && effective130)
+        node = AddDeviceNode(g.x, g.yCur, vistel::ui::ImageIndex(L), nullptr, L->text(0), data, 1, 0, &reservedHere, 0);
+    else if (cat == kCategoryOutput)
+        node = AddDeviceNode(g.x, g.yCur, vistel::ui::ImageIndex(L), nullptr, L->text(0), data, 1, L->childCount(),
+                             &reservedHere, 0);
+    else
+        node = AddDeviceNode(g.x, g.yCur, vistel::ui::ImageIndex(L), nullptr, L->text(0), data, sub, 1, &reservedHere,
+                             0);
+    g.outputReserved = g.outputReserved || reservedHere;
+    if (node != -1)
+        g.last = node;
+
+    if (g.andNode == -1) {
+        if (g.stopCase && cat == kCategoryActuatorDiagnostics)
+            g.Dg[static_cast<std::size_t>(i)] = node;
+        else
+            g.A[static_cast<std::size_t>(i)] = node;
+    } else if (cat != kCategoryStart) {
+        g.Link(g.prev, node, g.outputReserved ? 2 : 0);
+    }
+    if (cat == kCategoryStart) {
+        if (g.starts < g.k)
+            g.A[static_cast<std::size_t>(g.starts)] = node;
+        ++g.starts;
+    } else if (cat == kCategoryOutput && g.starts > 0) {
+        g.Link(g.A[0], node, g.outputReserved ? 3 : 1);
+    }
+    if (sub > 0 && node != -1)
+        AddInputNodes(node, L, g.x - 100, g.yBottom, reservedHere);
+    if (IsUserBlockWindow() && data && data->Record && g.model.GetUserSymbol(data->Record) != 0 && UserBlockNode) {
+        const std::int32_t symbol = AddDeviceNode(g.x, g.yCur, vistel::ui::ImageIndex(UserBlockNode), nullptr,
+                                                  L->text(0), data, 1, 0, nullptr, 8);
+        g.Link(node, symbol, 0);
+    }
+}
+
+void TWorkingWindowForm::AddStopSymbols(DiagramLayout& g)
+{
+    const int type = g.ossd1Output->Type();
+    const std::int32_t first = AddDeviceNode(g.x, g.yCur, -1, type == 102 ? "STOP_0" : "STOP_0_INV_TIME", QString(),
+                                             nullptr, 0, 1, nullptr, type == 102 ? 3 : 4);
+    g.x += 100;
+    const bool asi = g.model.GetOutputAddress() != 0;
+    std::string name;
+    int nodeType = 7;
+    int inputs = 2;
+    if (type == 102) {
+        name = "STOP_1", nodeType = 5, inputs = 1;
+    } else if ((*g.ossd1Output)[1] == 48) {
+        name = "LOCK_STOP_0", nodeType = 6, inputs = 1;
+    } else {
+        name = "LOCK_SPEED_STOP_0";
+    }
+    if (asi)
+        name += "_ASI";
+    const std::int32_t second = AddDeviceNode(g.x, g.yCur, -1, name.c_str(), QString(), nullptr, inputs,
+                                              g.diagCount > 0 ? 1 : 0, nullptr, nodeType);
+    g.Link(first, second, nodeType == 7 ? 1 : 0);
+    if ((*g.ossd1Output)[1] == 80) {
+        std::int32_t feed = -1;
+        if (g.count > 1) {
+            feed = AddDeviceNode(g.x + 100, g.yBottom, -1, "IMPL_AND", QString(), nullptr, g.count - g.diagCount, 1,
+                                 nullptr, 1);
+            for (int j = 0; j < g.count && j < g.k; ++j)
+                g.Link(g.A[static_cast<std::size_t>(j)], feed, 0);
+        } else if (g.count == 1 && g.k > 0) {
+            feed = g.A[0];
+        }
+        g.Link(feed, second, 0);
+    }
+    if (g.diagCount > 0)
+        for (std::int32_t d : g.Dg)
+            g.Link(second, d, 0);
 }
 
 void TWorkingWindowForm::RefreshLabels()

@@ -231,32 +231,19 @@ int TWorkingWindowForm::DecideDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetIt
 // 7. Onto a block or an input position.
 int TWorkingWindowForm::DropOntoBlock(const DropCase& k)
 {
-    OASiKonfiguration* model = k.model;
-    QTreeWidget* T = k.T;
-    const OTreeNodeData* Dd = k.Dd;
-    QTreeWidgetItem* X = k.X;
-    const OTreeNodeData* Xd = k.Xd;
-    const bool ctrl = k.ctrl;
-    const bool fromLibrary = k.fromLibrary;
-    const int dType = k.dType;
-    const int outputMode = k.outputMode;
-    const bool ossd1 = k.ossd1;
-    const bool ossd2 = k.ossd2;
-    const bool asiOutput = k.asiOutput;
     int result = kRefused;
-    // 7. Onto a block or an input position.
-    if (Dd->Record == Xd->Record)
+    if (k.Dd->Record == k.Xd->Record)
         return kRefused;
-    const int c = k.Category(Xd);
-    const int d = k.Category(Dd);
+    const int c = k.Category(k.Xd);
+    const int d = k.Category(k.Dd);
     const bool I = d == kCategoryInput || d == kCategoryActuatorDiagnostics;
-    const DeviceRecord* x = Xd->Record;
+    const DeviceRecord* x = k.Xd->Record;
     const int xType = x ? x->Type() : 0;
-    const bool enhanced = model->IsEnhancedRange();
+    const bool enhanced = k.model->IsEnhancedRange();
     bool decided = false;
-    if (fromLibrary && ctrl && !Xd->Placeholder) {
+    if (k.fromLibrary && k.ctrl && !k.Xd->Placeholder) {
         // a. A new block with Ctrl: replace one of its kind, or a signal into a free input.
-        if (dType == 200) {
+        if (k.dType == 200) {
             const auto r = [&](int i) { return (*x)[static_cast<std::size_t>(i)]; };
             bool ok = false;
             if (OneOf(xType, {26, 40, 41, 42, 43, 44}))
@@ -266,48 +253,48 @@ int TWorkingWindowForm::DropOntoBlock(const DropCase& k)
             result = ok ? kAssign : kRefused;
             decided = true;
         } else if (c == d) {
-            result = Dd->Window ? kRefused : kReplace;
+            result = k.Dd->Window ? kRefused : kReplace;
             decided = true;
         }
     }
-    if (!decided && Xd->Placeholder) {
+    if (!decided && k.Xd->Placeholder) {
         // b. An empty input position.
-        if (ctrl && Level(X) >= 2) {
-            const OTreeNodeData* P = PayloadOf(X->parent());
-            const int iD = k.Index(Dd);
+        if (k.ctrl && Level(k.X) >= 2) {
+            const OTreeNodeData* P = PayloadOf(k.X->parent());
+            const int iD = k.Index(k.Dd);
             const int iP = k.Index(P);
             result = d == kCategoryInput && iD >= 32 && iP >= 32 &&
-                             (iD < iP || model->CanMoveDevice(Dd->Record, P->Record))
+                             (iD < iP || k.model->CanMoveDevice(k.Dd->Record, P->Record))
                          ? kAssign
                          : kRefused;
-        } else if (Named(T, "TV_NONE")) {
+        } else if (Named(k.T, "TV_NONE")) {
             result = I ? kInsert : kRefused;
         } else {
-            result = !ctrl ? kInsert : kRefused;
+            result = !k.ctrl ? kInsert : kRefused;
         }
         decided = true;
     }
-    if (!decided && ctrl && Level(X) >= 2 && !OneOf(xType, {40, 41, 42, 43, 44})) {
+    if (!decided && k.ctrl && Level(k.X) >= 2 && !OneOf(xType, {40, 41, 42, 43, 44})) {
         // c. Replacing an input of another block by an existing block.
-        const OTreeNodeData* parent = PayloadOf(X->parent());
-        const bool isParent = parent && parent->Record == Dd->Record;
-        result = !isParent && I && model->CanMoveDevice(Dd->Record, x) ? kReplace : kRefused;
+        const OTreeNodeData* parent = PayloadOf(k.X->parent());
+        const bool isParent = parent && parent->Record == k.Dd->Record;
+        result = !isParent && I && k.model->CanMoveDevice(k.Dd->Record, x) ? kReplace : kRefused;
         decided = true;
     }
-    if (!decided && IsOutput(xType) && dType == 130) {
+    if (!decided && IsOutput(xType) && k.dType == 130) {
         // d. The actuator diagnostics under the output of the AS-i output's circuit.
-        result = ossd2 && fromLibrary && asiOutput ? kAssign : kRefused;
+        result = k.ossd2 && k.fromLibrary && k.asiOutput ? kAssign : kRefused;
         decided = true;
     }
     if (!decided && IsOutput(xType) && d == kCategoryStart) {
         // e. A start block onto an output joins the circuit.
-        if (fromLibrary && dType == 80)
-            result = (ossd1 && !k.StartBlocksOn(0x00FF)) || (ossd2 && outputMode != 2 && !k.StartBlocksOn(0xFF00))
+        if (k.fromLibrary && k.dType == 80)
+            result = (k.ossd1 && !k.StartBlocksOn(0x00FF)) || (k.ossd2 && k.outputMode != 2 && !k.StartBlocksOn(0xFF00))
                          ? kAssign
                          : kRefused;
-        else if (fromLibrary && (OneOf(dType, {81, 82, 83, 84, 85, 99})))
-            result = (ossd1 && model->CountTypeOnOssd(80, 0x00FF) == 0) ||
-                             (ossd2 && outputMode != 2 && model->CountTypeOnOssd(80, 0xFF00) == 0)
+        else if (k.fromLibrary && (OneOf(k.dType, {81, 82, 83, 84, 85, 99})))
+            result = (k.ossd1 && k.model->CountTypeOnOssd(80, 0x00FF) == 0) ||
+                             (k.ossd2 && k.outputMode != 2 && k.model->CountTypeOnOssd(80, 0xFF00) == 0)
                          ? kAssign
                          : kRefused;
         else
@@ -316,21 +303,21 @@ int TWorkingWindowForm::DropOntoBlock(const DropCase& k)
     }
     if (!decided && (IsOutput(xType) || OneOf(xType, {26, 29, 40, 41, 42, 43, 44, 45}))) {
         // f. Linking as an input: the source must come before the block.
-        const int iN = k.Index(Xd);
+        const int iN = k.Index(k.Xd);
         int h = -1;
-        if (fromLibrary) {
-            if (dType == 200)
-                h = (*Dd->Record)[1];
+        if (k.fromLibrary) {
+            if (k.dType == 200)
+                h = (*k.Dd->Record)[1];
             else if (I)
-                h = model->GetUserSymbol(Dd->Record) != 0 ? k.Index(Dd) : iN - 1;
+                h = k.model->GetUserSymbol(k.Dd->Record) != 0 ? k.Index(k.Dd) : iN - 1;
         } else if (I) {
-            h = k.Index(Dd);
+            h = k.Index(k.Dd);
         }
         if (h == -1)
             result = kRefused;
         else {
-            const bool before = h < iN || model->TryMoveSlot(h, iN);
-            result = before && HasFreeInput(x, Dd) ? kAssign : kRefused;
+            const bool before = h < iN || k.model->TryMoveSlot(h, iN);
+            result = before && HasFreeInput(x, k.Dd) ? kAssign : kRefused;
         }
         decided = true;
     }
@@ -341,39 +328,32 @@ int TWorkingWindowForm::DropOntoBlock(const DropCase& k)
 // 8. Onto the window itself.
 int TWorkingWindowForm::DropOntoWindow(const DropCase& k)
 {
-    OASiKonfiguration* model = k.model;
-    QTreeWidget* T = k.T;
-    const OTreeNodeData* Dd = k.Dd;
-    const bool fromLibrary = k.fromLibrary;
-    const int outputMode = k.outputMode;
-    const bool ossd1 = k.ossd1;
-    const bool ossd2 = k.ossd2;
-    const bool asiOutput = k.asiOutput;
     if (IsUserBlockWindow())
         return kRefused;
-    const int t = model->GetType(Dd->Record);
-    const int f = model->CountCategoryOnOssd(kCategoryOutput, 0x00FF);
-    const int g = model->CountCategoryOnOssd(kCategoryOutput, 0xFF00);
-    const bool none = Named(T, "TV_NONE");
+    const int t = k.model->GetType(k.Dd->Record);
+    const int f = k.model->CountCategoryOnOssd(kCategoryOutput, 0x00FF);
+    const int g = k.model->CountCategoryOnOssd(kCategoryOutput, 0xFF00);
+    const bool none = Named(k.T, "TV_NONE");
     bool ok = false;
     if ((t >= 20 && t <= 28) || t == 30 || (t >= 40 && t <= 45) || t == 59)
-        ok = !(ossd2 && outputMode == 2 && !model->HasInputReleasedDoorLock());
+        ok = !(k.ossd2 && k.outputMode == 2 && !k.model->HasInputReleasedDoorLock());
     else if (OneOf(t, {60, 62, 66, 79}))
-        ok = fromLibrary && (ossd1 || (ossd2 && outputMode != 2));
+        ok = k.fromLibrary && (k.ossd1 || (k.ossd2 && k.outputMode != 2));
     else if (t == 61 || t == 63)
-        ok = fromLibrary && ossd1;
+        ok = k.fromLibrary && k.ossd1;
     else if (t == 80)
-        ok = fromLibrary && ((ossd1 && !k.StartBlocksOn(0x00FF)) || (ossd2 && outputMode != 2 && !k.StartBlocksOn(0xFF00)));
+        ok = k.fromLibrary &&
+             ((k.ossd1 && !k.StartBlocksOn(0x00FF)) || (k.ossd2 && k.outputMode != 2 && !k.StartBlocksOn(0xFF00)));
     else if ((t >= 81 && t <= 85) || t == 99)
-        ok = fromLibrary && ((ossd1 && model->CountTypeOnOssd(80, 0x00FF) == 0) ||
-                             (ossd2 && outputMode != 2 && model->CountTypeOnOssd(80, 0xFF00) == 0));
+        ok = k.fromLibrary && ((k.ossd1 && k.model->CountTypeOnOssd(80, 0x00FF) == 0) ||
+                               (k.ossd2 && k.outputMode != 2 && k.model->CountTypeOnOssd(80, 0xFF00) == 0));
     else if (t == 100 || t == 101)
-        ok = fromLibrary && ((none && (outputMode == 0 ? f == 0 : !(f != 0 && g != 0))) || (ossd1 && f == 0) ||
-                             (ossd2 && outputMode != 2 && g == 0));
+        ok = k.fromLibrary && ((none && (k.outputMode == 0 ? f == 0 : !(f != 0 && g != 0))) || (k.ossd1 && f == 0) ||
+                               (k.ossd2 && k.outputMode != 2 && g == 0));
     else if (t >= 102 && t <= 104)
-        ok = fromLibrary && (none || ossd1) && f == 0;
+        ok = k.fromLibrary && (none || k.ossd1) && f == 0;
     else if (t == 130)
-        ok = fromLibrary && ossd2 && asiOutput;
+        ok = k.fromLibrary && k.ossd2 && k.asiOutput;
     return ok ? kInsert : kRefused;
 }
 
@@ -416,6 +396,40 @@ bool TWorkingWindowForm::ApplyTreeDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidg
     return CommitEdit([&] { return CarryOutDrop(T, S, N, D, p); });
 }
 
+// What a drop being carried out works on.
+struct TWorkingWindowForm::DropJob {
+    OASiKonfiguration* model;
+    QTreeWidget* T;     // the target tree
+    QTreeWidget* S;     // the source tree
+    QTreeWidgetItem* N; // the target node
+    QTreeWidgetItem* D; // the dragged node
+    int p;              // the input position the drop asks for, or -1
+    OTreeNodeData* Dd;  // the dragged block, or its working copy
+    OTreeNodeData* Nd;
+    bool fromLibrary;
+    bool newBlock;
+    bool ctrl;
+    bool shift;
+    int tag;
+    int mode;
+
+    // A new block is edited in copies of the catalogue's templates, never in the templates.
+    DeviceRecord workRecord{};
+    DeviceNameRecord workName{};
+    std::unique_ptr<OTreeNodeData> temporary;
+
+    void UseWorkingCopies()
+    {
+        if (!newBlock || temporary || !Dd || !Dd->Record || !Dd->NameRecord)
+            return;
+        workRecord = *Dd->Record;
+        workName = *Dd->NameRecord;
+        temporary = std::make_unique<OTreeNodeData>(&workRecord, &workName, false);
+        Dd = temporary.get();
+    }
+    int SlotOf(const OTreeNodeData* x) const { return x && x->Record ? model->GetSlot(x->Record) : -1; }
+};
+
 bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidgetItem* N, QTreeWidgetItem* D, int p)
 {
     OASiKonfiguration* model = Configuration;
@@ -424,191 +438,196 @@ bool TWorkingWindowForm::CarryOutDrop(QTreeWidget* T, QTreeWidget* S, QTreeWidge
     if (!N)
         N = IsUserBlockWindow() && GetSingleRoot() ? GetSingleRoot() : Root();
     OTreeNodeData* Dd = PayloadOf(D);
-    OTreeNodeData* Nd = PayloadOf(N);
     const bool fromLibrary = Named(S, "TV_AUSWAHL");
     const bool newBlock = fromLibrary && Dd && !Dd->Window;
-    const bool ctrl = CtrlDown;
-    const bool shift = ShiftDown;
-    const int tag = T->property("Tag").toInt();
-    int mode = DropMode;
-
-    // A new block is edited in copies of the catalogue's templates, never in the templates.
-    DeviceRecord workRecord{};
-    DeviceNameRecord workName{};
-    std::unique_ptr<OTreeNodeData> temporary;
-    const auto workingCopies = [&] {
-        if (!newBlock || temporary || !Dd || !Dd->Record || !Dd->NameRecord)
-            return;
-        workRecord = *Dd->Record;
-        workName = *Dd->NameRecord;
-        temporary = std::make_unique<OTreeNodeData>(&workRecord, &workName, false);
-        Dd = temporary.get();
-    };
-    const auto ownerOfSource = [&]() -> TWorkingWindowForm* { return workbench_.FindWindowOfTree(S); };
-    const auto slotOf = [&](const OTreeNodeData* x) { return x && x->Record ? model->GetSlot(x->Record) : -1; };
-
-    // The common tail: the dialog, then the link or replacement the drop stands for; false
-    // when the drop ends without it.
-    const auto tail = [&](OTreeNodeData* targetData, OTreeNodeData* parentData, int position) {
-        if ((S == T && !ctrl && mode != kAssign) || !N || !D || !Dd)
-            return false;
-        bool confirmed = Dd->Window != nullptr;
-        if (!confirmed) {
-            const bool show = fromLibrary && Dd->Record && Dd->Record->Type() != 59;
-            EditingDevice = true;
-            const int result = workbench_.EditDevice(S, Dd, show, slotOf(targetData), static_cast<std::uint8_t>(mode),
-                                                     targetData, parentData);
-            EditingDevice = false;
-            confirmed = result == 1;
-        }
-        if (!confirmed)
-            return false;
-        if (targetData && targetData->Record) {
-            DeviceRecord* targetRecord = targetData->Record;
-            const int targetType = targetRecord->Type();
-            if (mode == kAssign && TakesInputs(targetType)) {
-                if (targetType == 45)
-                    position = Dd->Record && Dd->Record->Type() == 29 ? 1 : 0;
-                const int t = model->GetDeviceIndex(targetRecord);
-                int v = -1;
-                if (Dd->Record && Dd->Record->Type() == 200) {
-                    const int sub = (*Dd->Record)[1];
-                    v = sub == 17 ? 17 : (sub & 0x0F);
-                } else {
-                    v = model->GetDeviceIndex(Dd->Record);
-                }
-                // A source that is not in the table cannot be linked.
-                if (v < 0 || t < 0)
-                    return false;
-                if (v >= t) {
-                    std::vector<std::int32_t> list{v, t};
-                    if (!model->MoveSlot(v, t, &list) || list.size() < 2)
-                        return false;
-                    DeviceRecord* moved = model->GetDevice(list[1] - 32);
-                    return moved && model->AddInput(moved, list[0], position);
-                }
-                if (!model->AddInput(targetRecord, v, position))
-                    return false;
-            } else if (mode == kReplace && Level(N) >= 2) {
-                const int value = model->GetDeviceIndex(Dd->Record);
-                if (!parentData || !parentData->Record || value < 32)
-                    return false;
-                model->SetInput(parentData->Record, position, value);
-            } else if (mode == kReplace && targetData->Window) {
-                HideDevice(targetRecord);
-                if (Dd->Record)
-                    targetRecord->SetMask(static_cast<std::uint16_t>(targetRecord->Mask() & ~Dd->Record->Mask()));
-            }
-        }
-        if (!IsUserBlockWindow() && mode != kAssign && Dd->Record && model->GetSlot(Dd->Record) >= 0) {
-            ShowDevice(Dd->Record);
-            RememberedDevice = Dd->Record;
-        }
-        return true;
-    };
-
-    switch (mode) {
-        case kMove: {
-            if (S != T) {
-                if (!Dd || !Dd->Record)
-                    return false;
-                SetOssdBits(Dd->Record, tag, shift);
-                ShowDevice(Dd->Record);
-                if (shift)
-                    if (TWorkingWindowForm* owner = ownerOfSource(); owner && owner != this)
-                        owner->HideDevice(Dd->Record);
-                return true;
-            }
-            if (N != D && N && N->parent() == D->parent() && Dd && Nd && Dd->Record && Nd->Record) {
-                if (Level(D) >= 2) {
-                    const OTreeNodeData* parent = PayloadOf(D->parent());
-                    if (!parent || !parent->Record)
-                        return false;
-                    model->SwapInputs(parent->Record, PositionOf(D), PositionOf(N));
-                    return true;
-                }
-                return Level(D) == 1 && model->MoveDevice(Dd->Record, Nd->Record);
-            }
-            return tail(Nd, nullptr, p);
-        }
+    DropJob job{model, T, S, N, D, p, Dd, PayloadOf(N), fromLibrary, newBlock, CtrlDown,
+                ShiftDown, T->property("Tag").toInt(), DropMode, {}, {}, nullptr};
+    switch (job.mode) {
+        case kMove: return MoveDropped(job);
         case kAssign:
-        case kInsert: {
-            QTreeWidgetItem* target = N;
-            int position = p < 0 ? 0 : p;
-            if (mode == kAssign) {
-                if (Nd && Nd->Placeholder && Level(N) >= 2) {
-                    position = PositionOf(N);
-                    target = N->parent();
-                }
-                if (Dd && Dd->Record &&
-                    (model->GetCategory(Dd->Record) == kCategoryStart || Dd->Record->Type() == 130)) {
-                    // Start blocks and actuator diagnostics join the circuit instead.
-                    mode = kInsert;
-                    target = nullptr;
-                }
-            }
-            OTreeNodeData* targetData = PayloadOf(target);
-            workingCopies();
-            if (!Dd || !Dd->Record)
-                return false;
-            if (IsInputTaking(targetData))
-                return tail(targetData, nullptr, position);
-            SetOssdBits(Dd->Record, tag, shift);
-            if (!newBlock) {
-                ShowDevice(Dd->Record);
-                if (shift)
-                    if (TWorkingWindowForm* owner = ownerOfSource(); owner && owner != this)
-                        owner->HideDevice(Dd->Record);
-                return true;
-            }
-            return tail(targetData, nullptr, position);
-        }
-        case kReplace: {
-            if (Level(N) >= 2) {
-                OTreeNodeData* P = PayloadOf(N->parent());
-                const int position = PositionOf(N);
-                if (!Dd || !P || !P->Record)
-                    return false;
-                int value = -1;
-                if (Dd->Record && Dd->Record->Type() == 200) {
-                    value = (*Dd->Record)[1];
-                } else if (newBlock) {
-                    workingCopies();
-                    return tail(Nd, P, position);
-                } else {
-                    value = model->GetDeviceIndex(Dd->Record);
-                }
-                if (Dd->Record && Dd->Record->Type() == 1 &&
-                    workbench_.EditDevice(S, Dd, true, position, kReplace, nullptr, nullptr) != 1)
-                    return false;
-                const int parentIndex = model->GetDeviceIndex(P->Record);
-                if (value >= 32 && parentIndex >= 32 && value >= parentIndex) {
-                    // The rules let it in because it can stand where the replaced input
-                    // stands: it goes there first, so that the link points downwards.
-                    std::vector<std::int32_t> list{value, parentIndex};
-                    if (!Nd || !Nd->Record || !model->MoveSlot(value, model->GetDeviceIndex(Nd->Record), &list) ||
-                        list.size() < 2)
-                        return false;
-                    DeviceRecord* parent = model->GetDevice(list[1] - 32);
-                    if (!parent)
-                        return false;
-                    model->SetInput(parent, position, list[0]);
-                    return true;
-                }
-                if (value < 1)
-                    return false;
-                model->SetInput(P->Record, position, value);
-                return true;
-            }
-            workingCopies();
-            if (!Dd || !Dd->Record || !Nd || !Nd->Record)
-                return false;
-            for (int i : {2, 3, 4, 6, 7})
-                (*Dd->Record)[static_cast<std::size_t>(i)] = (*Nd->Record)[static_cast<std::size_t>(i)];
-            return tail(Nd, nullptr, p);
-        }
+        case kInsert: return InsertDropped(job);
+        case kReplace: return ReplaceByDropped(job);
         default: return false;
     }
+}
+
+bool TWorkingWindowForm::FinishDrop(DropJob& j, OTreeNodeData* targetData, OTreeNodeData* parentData, int position)
+{
+    if ((j.S == j.T && !j.ctrl && j.mode != kAssign) || !j.N || !j.D || !j.Dd)
+        return false;
+    bool confirmed = j.Dd->Window != nullptr;
+    if (!confirmed) {
+        const bool show = j.fromLibrary && j.Dd->Record && j.Dd->Record->Type() != 59;
+        EditingDevice = true;
+        const int result = workbench_.EditDevice(j.S, j.Dd, show, j.SlotOf(targetData), static_cast<std::uint8_t>(j.mode),
+                                                 targetData, parentData);
+        EditingDevice = false;
+        confirmed = result == 1;
+    }
+    if (!confirmed)
+        return false;
+    if (targetData && targetData->Record && !LinkDropped(j, targetData->Record, targetData, parentData, position))
+        return false;
+    if (!IsUserBlockWindow() && j.mode != kAssign && j.Dd->Record && j.model->GetSlot(j.Dd->Record) >= 0) {
+        ShowDevice(j.Dd->Record);
+        RememberedDevice = j.Dd->Record;
+    }
+    return true;
+}
+
+bool TWorkingWindowForm::LinkDropped(DropJob& j, DeviceRecord* targetRecord, const OTreeNodeData* targetData,
+                                     const OTreeNodeData* parentData, int position)
+{
+    OASiKonfiguration* model = j.model;
+    const OTreeNodeData* Dd = j.Dd;
+    const int targetType = targetRecord->Type();
+    if (j.mode == kAssign && TakesInputs(targetType)) {
+        if (targetType == 45)
+            position = Dd->Record && Dd->Record->Type() == 29 ? 1 : 0;
+        const int t = model->GetDeviceIndex(targetRecord);
+        int v = -1;
+        if (Dd->Record && Dd->Record->Type() == 200) {
+            const int sub = (*Dd->Record)[1];
+            v = sub == 17 ? 17 : (sub & 0x0F);
+        } else {
+            v = model->GetDeviceIndex(Dd->Record);
+        }
+        // A source that is not in the table cannot be linked.
+        if (v < 0 || t < 0)
+            return false;
+        if (v >= t) {
+            std::vector<std::int32_t> list{v, t};
+            if (!model->MoveSlot(v, t, &list) || list.size() < 2)
+                return false;
+            DeviceRecord* moved = model->GetDevice(list[1] - 32);
+            return moved && model->AddInput(moved, list[0], position);
+        }
+        if (!model->AddInput(targetRecord, v, position))
+            return false;
+    } else if (j.mode == kReplace && Level(j.N) >= 2) {
+        const int value = model->GetDeviceIndex(Dd->Record);
+        if (!parentData || !parentData->Record || value < 32)
+            return false;
+        model->SetInput(parentData->Record, position, value);
+    } else if (j.mode == kReplace && targetData->Window) {
+        HideDevice(targetRecord);
+        if (Dd->Record)
+            targetRecord->SetMask(static_cast<std::uint16_t>(targetRecord->Mask() & ~Dd->Record->Mask()));
+    }
+    return true;
+}
+
+void TWorkingWindowForm::ShowDroppedBlock(const DropJob& j)
+{
+    ShowDevice(j.Dd->Record);
+    if (j.shift)
+        if (TWorkingWindowForm* owner = workbench_.FindWindowOfTree(j.S); owner && owner != this)
+            owner->HideDevice(j.Dd->Record);
+}
+
+bool TWorkingWindowForm::MoveDropped(DropJob& j)
+{
+    OTreeNodeData* Dd = j.Dd;
+    OTreeNodeData* Nd = j.Nd;
+    if (j.S != j.T) {
+        if (!Dd || !Dd->Record)
+            return false;
+        SetOssdBits(Dd->Record, j.tag, j.shift);
+        ShowDroppedBlock(j);
+        return true;
+    }
+    QTreeWidgetItem* N = j.N;
+    QTreeWidgetItem* D = j.D;
+    if (N != D && N && N->parent() == D->parent() && Dd && Nd && Dd->Record && Nd->Record) {
+        if (Level(D) >= 2) {
+            const OTreeNodeData* parent = PayloadOf(D->parent());
+            if (!parent || !parent->Record)
+                return false;
+            j.model->SwapInputs(parent->Record, PositionOf(D), PositionOf(N));
+            return true;
+        }
+        return Level(D) == 1 && j.model->MoveDevice(Dd->Record, Nd->Record);
+    }
+    return FinishDrop(j, Nd, nullptr, j.p);
+}
+
+bool TWorkingWindowForm::InsertDropped(DropJob& j)
+{
+    QTreeWidgetItem* target = j.N;
+    int position = j.p < 0 ? 0 : j.p;
+    if (j.mode == kAssign) {
+        if (j.Nd && j.Nd->Placeholder && Level(j.N) >= 2) {
+            position = PositionOf(j.N);
+            target = j.N->parent();
+        }
+        if (j.Dd && j.Dd->Record &&
+            (j.model->GetCategory(j.Dd->Record) == kCategoryStart || j.Dd->Record->Type() == 130)) {
+            // Start blocks and actuator diagnostics join the circuit instead.
+            j.mode = kInsert;
+            target = nullptr;
+        }
+    }
+    OTreeNodeData* targetData = PayloadOf(target);
+    j.UseWorkingCopies();
+    if (!j.Dd || !j.Dd->Record)
+        return false;
+    if (IsInputTaking(targetData))
+        return FinishDrop(j, targetData, nullptr, position);
+    SetOssdBits(j.Dd->Record, j.tag, j.shift);
+    if (!j.newBlock) {
+        ShowDroppedBlock(j);
+        return true;
+    }
+    return FinishDrop(j, targetData, nullptr, position);
+}
+
+bool TWorkingWindowForm::ReplaceByDropped(DropJob& j)
+{
+    OASiKonfiguration* model = j.model;
+    OTreeNodeData* Nd = j.Nd;
+    if (Level(j.N) >= 2) {
+        OTreeNodeData* P = PayloadOf(j.N->parent());
+        const int position = PositionOf(j.N);
+        const OTreeNodeData* Dd = j.Dd;
+        if (!Dd || !P || !P->Record)
+            return false;
+        int value = -1;
+        if (Dd->Record && Dd->Record->Type() == 200) {
+            value = (*Dd->Record)[1];
+        } else if (j.newBlock) {
+            j.UseWorkingCopies();
+            return FinishDrop(j, Nd, P, position);
+        } else {
+            value = model->GetDeviceIndex(Dd->Record);
+        }
+        if (Dd->Record && Dd->Record->Type() == 1 &&
+            workbench_.EditDevice(j.S, j.Dd, true, position, kReplace, nullptr, nullptr) != 1)
+            return false;
+        const int parentIndex = model->GetDeviceIndex(P->Record);
+        if (value >= 32 && parentIndex >= 32 && value >= parentIndex) {
+            // The rules let it in because it can stand where the replaced input
+            // stands: it goes there first, so that the link points downwards.
+            std::vector<std::int32_t> list{value, parentIndex};
+            if (!Nd || !Nd->Record || !model->MoveSlot(value, model->GetDeviceIndex(Nd->Record), &list) ||
+                list.size() < 2)
+                return false;
+            DeviceRecord* parent = model->GetDevice(list[1] - 32);
+            if (!parent)
+                return false;
+            model->SetInput(parent, position, list[0]);
+            return true;
+        }
+        if (value < 1)
+            return false;
+        model->SetInput(P->Record, position, value);
+        return true;
+    }
+    j.UseWorkingCopies();
+    if (!j.Dd || !j.Dd->Record || !Nd || !Nd->Record)
+        return false;
+    for (int i : {2, 3, 4, 6, 7})
+        (*j.Dd->Record)[static_cast<std::size_t>(i)] = (*Nd->Record)[static_cast<std::size_t>(i)];
+    return FinishDrop(j, Nd, nullptr, j.p);
 }
 
 // ----------------------------------------------------------------------------------------
