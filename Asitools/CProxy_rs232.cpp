@@ -1,5 +1,6 @@
 #include "CProxy_rs232.h"
 
+#include "HexRecords.h"
 #include "LineText.h"
 
 #include "ComPort.h"
@@ -61,47 +62,6 @@ using text::WithoutLineEnd;
 std::string_view CommandPart(std::string_view text)
 {
     return text.substr(0, text.find_first_of("\r\n"));
-}
-
-struct RecordView {
-    std::size_t count = 0;
-    std::size_t address = 0;
-    std::array<std::uint8_t, 260> bytes{};  // LL, AAAA, TT, data, CC
-    unsigned sum = 0;
-    const std::uint8_t* Data() const { return bytes.data() + 4; }
-};
-
-// ":" followed by exactly LL + 5 hexadecimal pairs and the line end; nothing else is a record.
-bool ParseRecordLine(std::string_view line, RecordView* out)
-{
-    std::string_view body = WithoutLineEnd(line);
-    if (body.empty() || body[0] != ':')
-        return false;
-    body.remove_prefix(1);
-    if (body.size() % 2 != 0 || body.size() < 10 || body.size() / 2 > out->bytes.size())
-        return false;
-    std::size_t n = body.size() / 2;
-    for (std::size_t i = 0; i < n; ++i) {
-        int hi = HexDigit(body[2 * i]), lo = HexDigit(body[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        out->bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    if (n != static_cast<std::size_t>(out->bytes[0]) + 5)
-        return false;
-    out->count = out->bytes[0];
-    out->address = static_cast<std::size_t>(out->bytes[1]) << 8 | out->bytes[2];
-    out->sum = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        out->sum += out->bytes[i];
-    return true;
-}
-
-void AppendHex(std::string& out, unsigned value, int digits)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    for (int d = digits - 1; d >= 0; --d)
-        out.push_back(hex[(value >> (4 * d)) & 0xF]);
 }
 
 // Code and detail of the error line a teach status stands for; false for a taught address.
@@ -424,19 +384,8 @@ std::string CProxy_rs232::FormatHexRecord(const std::uint8_t* data, std::size_t 
     std::string out;
     if (count > 255 || (!data && count))
         return out;
-    address &= 0xFFFF;
     out.reserve(13 + 2 * count);
-    unsigned sum = static_cast<unsigned>(count) + (address >> 8) + (address & 0xFF);
-    out.push_back(':');
-    AppendHex(out, static_cast<unsigned>(count), 2);
-    AppendHex(out, address, 4);
-    out += "00";
-    for (std::size_t i = 0; i < count; ++i) {
-        AppendHex(out, data[i], 2);
-        sum += data[i];
-    }
-    AppendHex(out, (0x100 - (sum & 0xFF)) & 0xFF, 2);
-    out += "\r\n";
+    hex::AppendRecord(out, data, count, address, 0);
     return out;
 }
 
@@ -445,14 +394,10 @@ int CProxy_rs232::ParseHexLines(std::uint8_t* buffer, std::string_view text, std
     if (text.empty() || text.find('\n') == std::string_view::npos)
         return 1;
     std::size_t pos = 0;
-    for (;;) {
-        std::size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos)
-            return 0;
-        std::string_view line = text.substr(pos, lf + 1 - pos);
-        pos = lf + 1;
-        RecordView record;
-        if (!ParseRecordLine(line, &record) || (record.sum & 0xFF) != 0)
+    std::string_view line;
+    while (hex::NextLine(text, &pos, &line)) {
+        hex::Record record;
+        if (!hex::ParseRecord(line, &record) || (record.sum & 0xFF) != 0)
             return 3;
         if (!buffer || record.address + record.count > kImageSize)
             return 2;
@@ -460,6 +405,7 @@ int CProxy_rs232::ParseHexLines(std::uint8_t* buffer, std::string_view text, std
         if (parsedEnd)
             *parsedEnd = record.address + record.count;
     }
+    return 0;
 }
 
 // --- commands ---
@@ -607,12 +553,11 @@ int CProxy_rs232::SendWriteLine(std::string_view text)
     // Every record must continue the download: bytes below the emulation offset have gone
     // to the monitor already, and a gap would write bytes no record carried.
     std::size_t end = parsedEnd_;
-    for (std::size_t pos = 0; pos < text.size();) {
-        std::size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos)
-            break;
-        RecordView record;
-        if (!ParseRecordLine(text.substr(pos, lf + 1 - pos), &record) || (record.sum & 0xFF) != 0 ||
+    std::size_t pos = 0;
+    std::string_view recordLine;
+    while (hex::NextLine(text, &pos, &recordLine)) {
+        hex::Record record;
+        if (!hex::ParseRecord(recordLine, &record) || (record.sum & 0xFF) != 0 ||
             record.address + record.count > kImageSize) {
             Refuse();
             return 0;
@@ -624,7 +569,6 @@ int CProxy_rs232::SendWriteLine(std::string_view text)
             }
             end = std::max(end, record.address + record.count);
         }
-        pos = lf + 1;
     }
     std::size_t ignored = 0;
     if (ParseHexLines(mirror_.data() + kImageSize, text, &ignored) != 0) {
