@@ -4,9 +4,9 @@
 #include "LineText.h"
 
 #include "ComPort.h"
+#include "LinkPort.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kMode = "8N1";
 constexpr std::uint8_t kMark = 'T';
 constexpr std::uint8_t kErrorMark = 'u';
 constexpr std::uint8_t kFnRead = 0x01;
@@ -88,27 +87,7 @@ CProxy_rs232::~CProxy_rs232()
 
 int CProxy_rs232::Init(const char* portText, int, char, int, int, int, int, TraceCallback)
 {
-    port_ = -1;
-    if (portText && std::strncmp(portText, "COM", 3) == 0) {
-        const char* digits = portText + 3;
-        int n = 0;
-        auto [end, ec] = std::from_chars(digits, digits + std::strlen(digits), n);
-        if (ec == std::errc() && end != digits)
-            port_ = n;
-    }
-    return 0;
-}
-
-int CProxy_rs232::OpenPort()
-{
-    int slot = -1;
-    if (ComPortOpen(&slot, port_, kBaudRate, kMode, kQueueSize) != ComOk)
-        return -1;
-    if (ComPortPurge(slot, 1) != ComOk) {
-        ComPortClose(slot);
-        return -1;
-    }
-    slot_ = slot;
+    port_ = PortNumberOf(portText);
     return 0;
 }
 
@@ -123,26 +102,17 @@ int CProxy_rs232::Open()
     mode_ = Mode::Commands;
     pending_.clear();
     listingJoined_.clear();
-    if (slot_ >= 0)
-        return 0;
-    return OpenPort();
+    return com_.Open(port_, kBaudRate, kQueueSize);
 }
 
 int CProxy_rs232::Close(bool close)
 {
-    if (!close || slot_ < 0)
-        return -1;
-    ComPortClose(slot_);
-    slot_ = -1;
-    return 0;
+    return close ? com_.Close() : -1;
 }
 
 int CProxy_rs232::Reopen()
 {
-    if (slot_ >= 0)
-        ComPortClose(slot_);
-    slot_ = -1;
-    return OpenPort();
+    return com_.Reopen(port_, kBaudRate, kQueueSize);
 }
 
 void CProxy_rs232::SetDiagnosisMode(bool on, bool imageComplete)
@@ -179,16 +149,16 @@ int CProxy_rs232::SendRaw(const Bytes& frame)
 {
     // An answer still arriving from an earlier request is not the answer to this one.
     int purges = 0;
-    while (slot_ < 0 || ComPortPurge(slot_, 1) != ComOk) {
+    while (!com_.IsOpen() || ComPortPurge(com_.Slot(), 1) != ComOk) {
         if (++purges > 2 || Reopen() != 0)
             return -1;
     }
     int count = static_cast<int>(frame.size());
-    int status = ComPortWrite(slot_, frame.data(), count);
+    int status = ComPortWrite(com_.Slot(), frame.data(), count);
     if (status == ComIoError) {
         if (Reopen() != 0)
             return -1;
-        status = ComPortWrite(slot_, frame.data(), count);
+        status = ComPortWrite(com_.Slot(), frame.data(), count);
     }
     return status == ComOk ? 0 : -1;
 }
@@ -197,12 +167,12 @@ int CProxy_rs232::SendRaw(const Bytes& frame)
 int CProxy_rs232::ReadRaw(std::uint8_t* buffer, int count)
 {
     int got = 0;
-    int status = ComPortReadBlock(slot_, buffer, count, &got, kByteTimeoutMs, kByteTimeoutMs);
+    int status = ComPortReadBlock(com_.Slot(), buffer, count, &got, kByteTimeoutMs, kByteTimeoutMs);
     if (status == ComIoError) {
         if (Reopen() != 0)
             return 0;
         got = 0;
-        ComPortReadBlock(slot_, buffer, count, &got, kByteTimeoutMs, kByteTimeoutMs);
+        ComPortReadBlock(com_.Slot(), buffer, count, &got, kByteTimeoutMs, kByteTimeoutMs);
     }
     return got;
 }
@@ -213,8 +183,8 @@ void CProxy_rs232::Drain()
 {
     std::uint8_t sink[kDrainSize];
     int got = 0;
-    if (slot_ >= 0)
-        ComPortRead(slot_, sink, static_cast<int>(sizeof sink), &got, kByteTimeoutMs);
+    if (com_.IsOpen())
+        ComPortRead(com_.Slot(), sink, static_cast<int>(sizeof sink), &got, kByteTimeoutMs);
 }
 
 int CProxy_rs232::TransactFrame(const Bytes& payload, Bytes* answer)
@@ -431,7 +401,7 @@ int CProxy_rs232::PassOn(std::string_view text)
 
 int CProxy_rs232::Send(const char* text, int length, int)
 {
-    if (!text || slot_ < 0)
+    if (!text || !com_.IsOpen())
         return -1;
     pending_.clear();
     std::string_view line(text, length > 0 ? static_cast<std::size_t>(length) : std::strlen(text));
@@ -655,7 +625,7 @@ int CProxy_rs232::StartTeach(std::string_view password)
 
 int CProxy_rs232::ReceiveLine(char* buffer, int size, char)
 {
-    if (slot_ < 0 || !buffer || size < 1)
+    if (!com_.IsOpen() || !buffer || size < 1)
         return -1;
     buffer[0] = 0;
     if (!pending_.empty()) {

@@ -6,6 +6,7 @@
 // sent: some it answers itself, reads and the diagnosis stream it builds from monitor
 // memory, and a download it collects from the records and writes block by block.
 #include "CiRS232.h"
+#include "LinkPort.h"
 
 #include <array>
 #include <cstddef>
@@ -77,7 +78,7 @@ public:
     int GetStringTimeout() const override { return 1000; }
     int GetBaudRate() const override { return kBaudRate; }
     char GetParity() const override { return 'n'; }
-    bool IsOpen() const override { return slot_ >= 0; }
+    bool IsOpen() const override { return com_.IsOpen(); }
     void SetDiagnosisMode(bool on, bool imageComplete) override;
 
     int Port() const { return port_; }
@@ -127,7 +128,6 @@ private:
     static constexpr int kEndPosition = 8192;
     static constexpr int kPollEvery = 10;  // diagnosis lines between two "!M" polls
 
-    int OpenPort();
     int Reopen();
     int SendRaw(const Bytes& frame);
     int ReadRaw(std::uint8_t* buffer, int count);
@@ -156,7 +156,7 @@ private:
 
     int port_ = 1;
     int waitLimitMs_ = kWaitLoopMs;
-    int slot_ = -1;
+    LinkPort com_;
     bool imageComplete_ = false;
     bool diagnosisOn_ = false;
     bool imageRead_ = false;
