@@ -26,17 +26,6 @@ bool CanDeactivate(int type)
            type == 66 || (type >= 80 && type <= 85) || (type >= 100 && type <= 104) || type == 130;
 }
 
-// Types whose byte 4 names a safe slave.
-bool HasSafeAddress(int type)
-{
-    switch (type) {
-    case 20: case 21: case 22: case 24: case 25: case 27: case 30: case 83:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 DeviceRecord* OASiKonfiguration::SlotRecord(int slot)
@@ -396,7 +385,7 @@ int OASiKonfiguration::ReactivateDevice(int slot, DeviceRecord* record)
     int conflicts = 0;
     const int type = record->Type();
     const int safe = (*record)[4];
-    if (HasSafeAddress(type) && type != kTypeZeroSequence && safe >= 1 && safe <= 31) {
+    if (IsSafeInputType(type) && safe >= 1 && safe <= 31) {
         const int code = table[safe];
         if (code != kSlaveNone && code != kSlaveSafePresent && code != kSlaveOutputActuatorPresent &&
             code != kSlaveSafeReservedPresent && IsSafeAddressShared(safe, slot))
