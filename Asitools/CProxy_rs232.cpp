@@ -240,19 +240,26 @@ int CProxy_rs232::TransactFrameRetry(const Bytes& payload, Bytes* answer)
     return result;
 }
 
+// The payload may carry a password: it is cleared as soon as the frame has gone.
+int CProxy_rs232::TransactTextFrame(std::uint8_t function, std::string_view text, Bytes* answer)
+{
+    std::string_view part = CommandPart(text);
+    if (part.size() >= kMaxArgument)
+        return kFrameFailed;
+    Bytes payload;
+    payload.reserve(part.size() + 1);
+    payload.push_back(function);
+    payload.insert(payload.end(), part.begin(), part.end());
+    int result = TransactFrameRetry(payload, answer);
+    Wipe(payload);
+    return result;
+}
+
 int CProxy_rs232::PassTextCommand(std::string_view text, std::string* answer, bool lineEnd)
 {
     answer->clear();
-    std::string_view command = CommandPart(text);
-    if (command.size() >= kMaxArgument)
-        return kFrameFailed;
-    Bytes payload;
-    payload.reserve(command.size() + 1);
-    payload.push_back(kFnText);
-    payload.insert(payload.end(), command.begin(), command.end());
     Bytes reply;
-    int result = TransactFrameRetry(payload, &reply);
-    Wipe(payload);
+    int result = TransactTextFrame(kFnText, text, &reply);
     if (result != kFrameOk)
         return result;
     if (reply.empty() || reply[0] != kFnText)
@@ -317,16 +324,8 @@ int CProxy_rs232::WriteMemoryBlocks(bool commit)
 
 int CProxy_rs232::TeachCommand(std::string_view password)
 {
-    std::string_view secret = CommandPart(password);
-    if (secret.size() >= kMaxArgument)
-        return kFrameFailed;
-    Bytes payload;
-    payload.reserve(secret.size() + 1);
-    payload.push_back(kFnTeach);
-    payload.insert(payload.end(), secret.begin(), secret.end());
     Bytes reply;
-    int result = TransactFrameRetry(payload, &reply);
-    Wipe(payload);
+    int result = TransactTextFrame(kFnTeach, password, &reply);
     if (result != kFrameOk)
         return result;
     if (reply.size() != kTeachAnswerSize || reply[0] != kFnTeach)

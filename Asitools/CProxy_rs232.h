@@ -94,6 +94,8 @@ public:
     int TransactFrame(const Bytes& payload, Bytes* answer);
     // kAttempts attempts while the failure is worth a retry.
     int TransactFrameRetry(const Bytes& payload, Bytes* answer);
+    // A frame of the function code and the text up to its line end, with kAttempts attempts.
+    int TransactTextFrame(std::uint8_t function, std::string_view text, Bytes* answer);
     // The command text up to its first CR; the answer text, with CR LF when lineEnd.
     int PassTextCommand(std::string_view text, std::string* answer, bool lineEnd);
     // count bytes of monitor memory from address into target, 64 at a time.
