@@ -709,49 +709,36 @@ int CProxy_rs232::ReadImageUpTo(std::size_t end)
     return kFrameOk;
 }
 
-std::string CProxy_rs232::NextConfigurationRecord()
+// The next record of data[0..size) from the emulation offset; after the last one the end
+// record, then nothing.
+std::string CProxy_rs232::NextRecordOf(const std::uint8_t* data, std::size_t size, std::size_t recordLength)
 {
-    std::size_t o = emulationOffset_;
-    if (o < kReadSize) {
-        std::size_t count = std::min(kConfigurationRecord, kReadSize - o);
-        emulationOffset_ = o + count >= kReadSize ? kEndOffset : o + count;
-        return FormatHexRecord(mirror_.data() + kImageSize + o, count, static_cast<unsigned>(o));
+    const std::size_t o = emulationOffset_;
+    if (o < size) {
+        const std::size_t count = std::min(recordLength, size - o);
+        emulationOffset_ = o + count >= size ? kEndOffset : o + count;
+        return FormatHexRecord(data + o, count, static_cast<unsigned>(o));
     }
     if (o == kEndOffset) {
         emulationOffset_ = kEndDone;
         return kEndRecord;
     }
     return {};
+}
+
+std::string CProxy_rs232::NextConfigurationRecord()
+{
+    return NextRecordOf(mirror_.data() + kImageSize, kReadSize, kConfigurationRecord);
 }
 
 std::string CProxy_rs232::NextCodeTableRecord()
 {
-    std::size_t o = emulationOffset_;
-    if (o < kCodeTableSize) {
-        std::size_t count = std::min(kCodeTableSize - o, kConfigurationRecord);
-        emulationOffset_ = o + count >= kCodeTableSize ? kEndOffset : o + count;
-        return FormatHexRecord(mirror_.data() + kImageSize + kCodeTableOffset + o, count,
-                               static_cast<unsigned>(o));
-    }
-    if (o == kEndOffset) {
-        emulationOffset_ = kEndDone;
-        return kEndRecord;
-    }
-    return {};
+    return NextRecordOf(mirror_.data() + kImageSize + kCodeTableOffset, kCodeTableSize, kConfigurationRecord);
 }
 
 std::string CProxy_rs232::NextSlaveListRecord()
 {
-    std::size_t o = emulationOffset_;
-    if (o < slaveList_.size()) {
-        emulationOffset_ = o + kSlaveRecord >= slaveList_.size() ? kEndOffset : o + kSlaveRecord;
-        return FormatHexRecord(slaveList_.data() + o, kSlaveRecord, static_cast<unsigned>(o));
-    }
-    if (o == kEndOffset) {
-        emulationOffset_ = kEndDone;
-        return kEndRecord;
-    }
-    return {};
+    return NextRecordOf(slaveList_.data(), slaveList_.size(), kSlaveRecord);
 }
 
 // The emulation offset counts the teach lines: 0 before the first, else the next address.

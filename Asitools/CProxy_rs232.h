@@ -145,6 +145,7 @@ private:
     int StartTeach(std::string_view password);
 
     int ReceiveGenerated(char* buffer, int size);
+    std::string NextRecordOf(const std::uint8_t* data, std::size_t size, std::size_t recordLength);
     std::string NextConfigurationRecord();
     std::string NextCodeTableRecord();
     std::string NextSlaveListRecord();
