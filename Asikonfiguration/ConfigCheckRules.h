@@ -75,6 +75,7 @@ private:
     void SwitchAndButtonRules(int type);
     void SingleSafeSlaveRules(int type);
     void MonitorInputRules();
+    void EnhancedSafeInput();
     void SlowActionRules();
     void FilteredInputRules();
     void GateRules(int type);

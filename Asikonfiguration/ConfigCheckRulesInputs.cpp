@@ -33,8 +33,8 @@ void ConfigCheck::SwitchAndButtonRules(int type)
     }
 }
 
-// Type 24: dependent slow-action input with debounce time.
-void ConfigCheck::SlowActionRules()
+// Types 24 and 30 start alike: options, one safe slave and a synchronisation time.
+void ConfigCheck::EnhancedSafeInput()
 {
     Enhanced();
     Options();
@@ -42,6 +42,12 @@ void ConfigCheck::SlowActionRules()
     Accumulate(kSafety);
     SafeAddress();
     Time(Word(10), Range::MinMax, true);
+}
+
+// Type 24: dependent slow-action input with debounce time.
+void ConfigCheck::SlowActionRules()
+{
+    EnhancedSafeInput();
     const unsigned debounce = Byte(13) * 20u;  // 100 ms units
     Time(debounce, Range::P01, false);
     Consume(13);
@@ -83,12 +89,7 @@ void ConfigCheck::MonitorInputRules()
 // Type 30: dependent input with filtering and tolerated short interruptions.
 void ConfigCheck::FilteredInputRules()
 {
-    Enhanced();
-    Options();
-    MaskRule(6);
-    Accumulate(kSafety);
-    SafeAddress();
-    Time(Word(10), Range::MinMax, true);
+    EnhancedSafeInput();
     Time(Byte(13) * 20u, Range::MinMax, false);
     const int mode = Byte(14);
     if (mode == 2)

@@ -123,6 +123,53 @@ enum DeviceType : std::uint8_t {
     kTypeSystemSignal = 200,  // tree entries only, never stored
 };
 
+// Types whose byte 4 is the address of a safe slave; other types keep other values there
+// (the AS-i output kind of an output, times of the muting restart).
+constexpr bool HasSafeAddress(int type)
+{
+    switch (type) {
+    case kTypeForcedInput:
+    case kTypeDependentInput:
+    case kTypeIndependentInput:
+    case kTypeSlowActionInput:
+    case kTypePriorityInput:
+    case kTypeZeroSequence:
+    case kTypeFilteredInput:
+    case kTypeManualStartBySafeInput:
+        return true;
+    default:
+        return false;
+    }
+}
+// The types that are offered a safe slave and can share it with another device; the
+// zero-sequence block's address is no input of its own.
+constexpr bool IsSafeInputType(int type) { return HasSafeAddress(type) && type != kTypeZeroSequence; }
+// The two-channel safety inputs, the types of one safe slave's two channels.
+constexpr bool IsTwoChannelSafetyInput(int type)
+{
+    return IsSafeInputType(type) && type != kTypeManualStartBySafeInput;
+}
+// Types whose byte 6 starts a standard address word.
+constexpr bool HasStandardAddress(int type)
+{
+    switch (type) {
+    case kTypeActivationSwitch:
+    case kTypeButton:
+    case kTypeMutingRestart:
+    case kTypeEdmBySlave:
+    case kTypeEdmChannelTwoBySlave:
+    case kTypeEdmTwoSlaves:
+    case kTypeManualStartBySlave:
+    case kTypeEnableStartBySlave:
+    case kTypeDoorLock:
+    case kTypeDoorLockDelayedRelay:
+    case kTypeActuatorDiagnostics:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Byte 1 of a deactivated device: the constant value it delivers.
 inline constexpr std::uint8_t kDeactivatedFalse = 16;
 inline constexpr std::uint8_t kDeactivatedTrue = 32;

@@ -26,15 +26,10 @@ bool CanDeactivate(int type)
            type == 66 || (type >= 80 && type <= 85) || (type >= 100 && type <= 104) || type == 130;
 }
 
-// Types whose byte 4 names a safe slave.
-bool HasSafeAddress(int type)
+// A deactivated record has lost its type, and a type of no category has no place in the table.
+bool HasTablePlace(int type)
 {
-    switch (type) {
-    case 20: case 21: case 22: case 24: case 25: case 27: case 30: case 83:
-        return true;
-    default:
-        return false;
-    }
+    return type != kTypeEmpty && type != kTypeDeactivated && IsTableCategory(CategoryOfType(type));
 }
 
 }  // namespace
@@ -47,6 +42,11 @@ DeviceRecord* OASiKonfiguration::SlotRecord(int slot)
 const DeviceRecord* OASiKonfiguration::SlotRecord(int slot) const
 {
     return reinterpret_cast<const DeviceRecord*>(m_image.data() + image::kDeviceTable + slot * image::kRecordSize);
+}
+
+DeviceNameRecord* OASiKonfiguration::SlotName(int slot)
+{
+    return reinterpret_cast<DeviceNameRecord*>(m_image.data() + image::kNameTable + slot * image::kNameRecordSize);
 }
 
 void OASiKonfiguration::Notify(const PendingHook& hook)
@@ -123,9 +123,7 @@ void OASiKonfiguration::InsertDevice(const DeviceRecord& record, const DeviceNam
     // Copies first: the caller may hand in a record of the table itself.
     const DeviceRecord newRecord = record;
     const DeviceNameRecord newName = name;
-    // A deactivated record has lost its type here, and a type of no category has no place.
-    if (newRecord.Type() == kTypeEmpty || newRecord.Type() == kTypeDeactivated ||
-        !IsTableCategory(CategoryOfType(newRecord.Type())))
+    if (!HasTablePlace(newRecord.Type()))
         return;
     if (SlotRecord(image::kSlots - 1)->Type() != kTypeEmpty)
         return;  // full
@@ -141,7 +139,7 @@ void OASiKonfiguration::InsertDevice(const DeviceRecord& record, const DeviceNam
     }
     ClearSlot(pos);
     *SlotRecord(pos) = newRecord;
-    *reinterpret_cast<DeviceNameRecord*>(m_image.data() + image::kNameTable + pos * image::kNameRecordSize) = newName;
+    *SlotName(pos) = newName;
 
     ApplyRenumbering(false);
     CountDevices();
@@ -156,8 +154,7 @@ void OASiKonfiguration::ReplaceDevice(const DeviceRecord& record, const DeviceNa
         return;
     const DeviceRecord newRecord = record;
     const DeviceNameRecord newName = name;
-    if (newRecord.Type() == kTypeEmpty || newRecord.Type() == kTypeDeactivated ||
-        !IsTableCategory(CategoryOfType(newRecord.Type())))
+    if (!HasTablePlace(newRecord.Type()))
         return;
     // Both counts follow the table, so that the check finds them matching.
     std::uint8_t* saved = m_image.data() + image::kSavedTypes + 2 * slot;
@@ -166,7 +163,7 @@ void OASiKonfiguration::ReplaceDevice(const DeviceRecord& record, const DeviceNa
     saved[0] = 0;
     saved[1] = 0;
     *SlotRecord(slot) = newRecord;
-    *reinterpret_cast<DeviceNameRecord*>(m_image.data() + image::kNameTable + slot * image::kNameRecordSize) = newName;
+    *SlotName(slot) = newName;
     CountDevices();
     RebuildSlaveTable();
 }
@@ -286,8 +283,7 @@ bool OASiKonfiguration::MoveStep(int from, int to, std::vector<std::int32_t>* li
     }
 
     DeviceRecord record = *SlotRecord(s);
-    DeviceNameRecord name =
-        *reinterpret_cast<const DeviceNameRecord*>(m_image.data() + image::kNameTable + s * image::kNameRecordSize);
+    DeviceNameRecord name = *SlotName(s);
     const std::uint8_t saved0 = m_image[image::kSavedTypes + 2 * s];
     const std::uint8_t saved1 = m_image[image::kSavedTypes + 2 * s + 1];
     const std::uint8_t symbol = m_image[image::kUserSymbols + s];
@@ -305,7 +301,7 @@ bool OASiKonfiguration::MoveStep(int from, int to, std::vector<std::int32_t>* li
     }
     m_renumber[s] = e - s;
     *SlotRecord(e) = record;
-    *reinterpret_cast<DeviceNameRecord*>(m_image.data() + image::kNameTable + e * image::kNameRecordSize) = name;
+    *SlotName(e) = name;
     m_image[image::kSavedTypes + 2 * e] = saved0;
     m_image[image::kSavedTypes + 2 * e + 1] = saved1;
     m_image[image::kUserSymbols + e] = symbol;
@@ -396,7 +392,7 @@ int OASiKonfiguration::ReactivateDevice(int slot, DeviceRecord* record)
     int conflicts = 0;
     const int type = record->Type();
     const int safe = (*record)[4];
-    if (HasSafeAddress(type) && type != kTypeZeroSequence && safe >= 1 && safe <= 31) {
+    if (IsSafeInputType(type) && safe >= 1 && safe <= 31) {
         const int code = table[safe];
         if (code != kSlaveNone && code != kSlaveSafePresent && code != kSlaveOutputActuatorPresent &&
             code != kSlaveSafeReservedPresent && IsSafeAddressShared(safe, slot))

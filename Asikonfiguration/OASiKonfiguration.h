@@ -330,6 +330,7 @@ private:
     };
     DeviceRecord* SlotRecord(int slot);
     const DeviceRecord* SlotRecord(int slot) const;
+    DeviceNameRecord* SlotName(int slot);
     // Link bytes of a device by its effective type.
     int LinkOffsets(const DeviceRecord* record, int (&offsets)[6]) const;
     void CopySlot(int from, int to);

@@ -36,23 +36,6 @@ bool HasSafeAddressByte(int type)
     return type != kTypeEmpty && type != kTypeMutingRestart && type != kTypeMuting && !IsOutputType(type);
 }
 
-// The types that are offered a safe slave and can share it with another device.
-bool IsSafeInputType(int type)
-{
-    switch (type) {
-    case kTypeForcedInput:
-    case kTypeDependentInput:
-    case kTypeIndependentInput:
-    case kTypeSlowActionInput:
-    case kTypePriorityInput:
-    case kTypeFilteredInput:
-    case kTypeManualStartBySafeInput:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void MarkUse(OASiKonfiguration::AddressUseMap* map, int address, std::uint8_t bit)
 {
     if (map && address > 0 && address < 32)
@@ -333,31 +316,12 @@ std::string OASiKonfiguration::GetAddressText(int slot) const
 
     std::string text;
     bool words = false;
-    switch (type) {
-    case kTypeForcedInput:
-    case kTypeDependentInput:
-    case kTypeIndependentInput:
-    case kTypeSlowActionInput:
-    case kTypePriorityInput:
-    case kTypeZeroSequence:
-    case kTypeFilteredInput:
-    case kTypeManualStartBySafeInput:
+    if (HasSafeAddress(type)) {
         text = "[#" + std::to_string((*record)[4]);
         words = option == 5 || option == 7 || option == 13;  // local acknowledgement
-        break;
-    case kTypeActivationSwitch:
-    case kTypeButton:
-    case kTypeEdmBySlave:
-    case kTypeEdmChannelTwoBySlave:
-    case kTypeEdmTwoSlaves:
-    case kTypeManualStartBySlave:
-    case kTypeEnableStartBySlave:
-    case kTypeDoorLock:
-    case kTypeDoorLockDelayedRelay:
-    case kTypeActuatorDiagnostics:
+    } else if (HasStandardAddress(type) && type != kTypeMutingRestart) {
         words = true;
-        break;
-    default:
+    } else {
         return {};
     }
     if (words) {

@@ -1,5 +1,6 @@
 #include "Asitools.h"
 
+#include "HexRecords.h"
 #include "LineText.h"
 
 #include "CProxy_rs232.h"
@@ -8,7 +9,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <vector>
 
 namespace asi {
 namespace {
@@ -21,56 +21,7 @@ constexpr int kProbeLineSize = 32;
 constexpr int kAdapterStatusAttempts = 4;
 constexpr std::size_t kInfoPrefix = 6;  // "%INFO " before the text of an information line
 
-using text::HexDigit;
 using text::WithoutLineEnd;
-
-struct RecordLine {
-    std::size_t length = 0;
-    std::size_t address = 0;
-    std::vector<std::uint8_t> data;
-    unsigned sum = 0;  // of every byte from LL to CC
-};
-
-// A record is ":" followed by exactly LL + 5 hexadecimal pairs and the line end. Anything
-// else (odd or non-hex characters, a length that does not fit the line) is no valid record.
-bool ParseRecord(std::string_view line, RecordLine* out)
-{
-    std::string_view body = WithoutLineEnd(line);
-    if (body.empty() || body[0] != ':')
-        return false;
-    body.remove_prefix(1);
-    if (body.size() % 2 != 0 || body.size() < 10)
-        return false;
-    std::vector<std::uint8_t> bytes(body.size() / 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        int hi = HexDigit(body[2 * i]), lo = HexDigit(body[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    if (bytes.size() != static_cast<std::size_t>(bytes[0]) + 5)
-        return false;
-    out->length = bytes[0];
-    out->address = static_cast<std::size_t>(bytes[1]) << 8 | bytes[2];
-    out->data.assign(bytes.begin() + 4, bytes.end() - 1);
-    out->sum = 0;
-    for (auto b : bytes)
-        out->sum += b;
-    return true;
-}
-
-// The monitor's sums are accepted when 0 or 1 modulo 256.
-bool SumAccepted(unsigned sum)
-{
-    return (sum & 0xFF) <= 1;
-}
-
-void AppendHex(std::string& out, unsigned value, int digits)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    for (int d = digits - 1; d >= 0; --d)
-        out.push_back(hex[(value >> (4 * d)) & 0xF]);
-}
 
 template <typename T>
 bool ParseNumber(std::string_view text, T* value)
@@ -258,10 +209,10 @@ ReplyCode CASITools::ClassifyReply()
             return ReplyCode::Ok;
     }
     if (len > 12 && line[0] == ':') {
-        RecordLine record;
-        if (!ParseRecord(line, &record))
+        hex::Record record;
+        if (!hex::ParseRecord(line, &record))
             return ReplyCode::BadRecord;
-        return SumAccepted(record.sum) ? ReplyCode::Record : ReplyCode::BadRecord;
+        return hex::SumAccepted(record.sum) ? ReplyCode::Record : ReplyCode::BadRecord;
     }
     if (len >= 3) {
         if (line.compare(0, 2, "!O") == 0) return ReplyCode::Ok;
@@ -289,18 +240,7 @@ std::string CASITools::EncodeHexRecords(const std::uint8_t* bytes, std::size_t l
     for (std::size_t r = 0; r < records; ++r) {
         std::size_t offset = r * recordLength;
         std::size_t count = std::min(recordLength, length - offset);
-        unsigned type = r + 1 == records ? 1 : 0;
-        unsigned sum = static_cast<unsigned>(count) + (offset >> 8 & 0xFF) + (offset & 0xFF) + type;
-        out.push_back(':');
-        AppendHex(out, static_cast<unsigned>(count), 2);
-        AppendHex(out, static_cast<unsigned>(offset), 4);
-        AppendHex(out, type, 2);
-        for (std::size_t i = 0; i < count; ++i) {
-            AppendHex(out, bytes[offset + i], 2);
-            sum += bytes[offset + i];
-        }
-        AppendHex(out, (0x100 - (sum & 0xFF)) & 0xFF, 2);
-        out += "\r\n";
+        hex::AppendRecord(out, bytes + offset, count, static_cast<unsigned>(offset), r + 1 == records ? 1 : 0);
     }
     return out;
 }
@@ -311,23 +251,20 @@ int CASITools::DecodeHexRecords(std::uint8_t* target, std::size_t size, std::str
         return LinkNoRecord;
     std::size_t stored = 0;
     std::size_t pos = 0;
-    for (;;) {
-        std::size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos)
-            return LinkOk;
-        std::string_view line = text.substr(pos, lf + 1 - pos);
-        pos = lf + 1;
+    std::string_view line;
+    while (hex::NextLine(text, &pos, &line)) {
         // Checked whole before anything is stored, so a corrupt record leaves no trace.
-        RecordLine record;
-        if (!ParseRecord(line, &record) || !SumAccepted(record.sum))
+        hex::Record record;
+        if (!hex::ParseRecord(line, &record) || !hex::SumAccepted(record.sum))
             return LinkBadRecord;
-        for (std::size_t j = 0; j < record.data.size(); ++j) {
+        for (std::size_t j = 0; j < record.count; ++j) {
             if (!target || stored >= size || record.address + j >= size)
                 return LinkTargetTooSmall;
-            target[record.address + j] = record.data[j];
+            target[record.address + j] = record.Data()[j];
             ++stored;
         }
     }
+    return LinkOk;
 }
 
 int CASITools::QueryStatus(int timeoutMs, bool useSnapshot, bool quiet)

@@ -1,11 +1,12 @@
 #include "CProxy_rs232.h"
 
+#include "HexRecords.h"
 #include "LineText.h"
 
 #include "ComPort.h"
+#include "LinkPort.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kMode = "8N1";
 constexpr std::uint8_t kMark = 'T';
 constexpr std::uint8_t kErrorMark = 'u';
 constexpr std::uint8_t kFnRead = 0x01;
@@ -63,47 +63,6 @@ std::string_view CommandPart(std::string_view text)
     return text.substr(0, text.find_first_of("\r\n"));
 }
 
-struct RecordView {
-    std::size_t count = 0;
-    std::size_t address = 0;
-    std::array<std::uint8_t, 260> bytes{};  // LL, AAAA, TT, data, CC
-    unsigned sum = 0;
-    const std::uint8_t* Data() const { return bytes.data() + 4; }
-};
-
-// ":" followed by exactly LL + 5 hexadecimal pairs and the line end; nothing else is a record.
-bool ParseRecordLine(std::string_view line, RecordView* out)
-{
-    std::string_view body = WithoutLineEnd(line);
-    if (body.empty() || body[0] != ':')
-        return false;
-    body.remove_prefix(1);
-    if (body.size() % 2 != 0 || body.size() < 10 || body.size() / 2 > out->bytes.size())
-        return false;
-    std::size_t n = body.size() / 2;
-    for (std::size_t i = 0; i < n; ++i) {
-        int hi = HexDigit(body[2 * i]), lo = HexDigit(body[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        out->bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    if (n != static_cast<std::size_t>(out->bytes[0]) + 5)
-        return false;
-    out->count = out->bytes[0];
-    out->address = static_cast<std::size_t>(out->bytes[1]) << 8 | out->bytes[2];
-    out->sum = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        out->sum += out->bytes[i];
-    return true;
-}
-
-void AppendHex(std::string& out, unsigned value, int digits)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    for (int d = digits - 1; d >= 0; --d)
-        out.push_back(hex[(value >> (4 * d)) & 0xF]);
-}
-
 // Code and detail of the error line a teach status stands for; false for a taught address.
 bool TeachError(std::uint8_t status, unsigned address, unsigned* code, unsigned* detail)
 {
@@ -128,27 +87,7 @@ CProxy_rs232::~CProxy_rs232()
 
 int CProxy_rs232::Init(const char* portText, int, char, int, int, int, int, TraceCallback)
 {
-    port_ = -1;
-    if (portText && std::strncmp(portText, "COM", 3) == 0) {
-        const char* digits = portText + 3;
-        int n = 0;
-        auto [end, ec] = std::from_chars(digits, digits + std::strlen(digits), n);
-        if (ec == std::errc() && end != digits)
-            port_ = n;
-    }
-    return 0;
-}
-
-int CProxy_rs232::OpenPort()
-{
-    int slot = -1;
-    if (ComPortOpen(&slot, port_, kBaudRate, kMode, kQueueSize) != ComOk)
-        return -1;
-    if (ComPortPurge(slot, 1) != ComOk) {
-        ComPortClose(slot);
-        return -1;
-    }
-    slot_ = slot;
+    port_ = PortNumberOf(portText);
     return 0;
 }
 
@@ -163,26 +102,17 @@ int CProxy_rs232::Open()
     mode_ = Mode::Commands;
     pending_.clear();
     listingJoined_.clear();
-    if (slot_ >= 0)
-        return 0;
-    return OpenPort();
+    return com_.Open(port_, kBaudRate, kQueueSize);
 }
 
 int CProxy_rs232::Close(bool close)
 {
-    if (!close || slot_ < 0)
-        return -1;
-    ComPortClose(slot_);
-    slot_ = -1;
-    return 0;
+    return close ? com_.Close() : -1;
 }
 
 int CProxy_rs232::Reopen()
 {
-    if (slot_ >= 0)
-        ComPortClose(slot_);
-    slot_ = -1;
-    return OpenPort();
+    return com_.Reopen(port_, kBaudRate, kQueueSize);
 }
 
 void CProxy_rs232::SetDiagnosisMode(bool on, bool imageComplete)
@@ -219,16 +149,16 @@ int CProxy_rs232::SendRaw(const Bytes& frame)
 {
     // An answer still arriving from an earlier request is not the answer to this one.
     int purges = 0;
-    while (slot_ < 0 || ComPortPurge(slot_, 1) != ComOk) {
+    while (!com_.IsOpen() || ComPortPurge(com_.Slot(), 1) != ComOk) {
         if (++purges > 2 || Reopen() != 0)
             return -1;
     }
     int count = static_cast<int>(frame.size());
-    int status = ComPortWrite(slot_, frame.data(), count);
+    int status = ComPortWrite(com_.Slot(), frame.data(), count);
     if (status == ComIoError) {
         if (Reopen() != 0)
             return -1;
-        status = ComPortWrite(slot_, frame.data(), count);
+        status = ComPortWrite(com_.Slot(), frame.data(), count);
     }
     return status == ComOk ? 0 : -1;
 }
@@ -237,12 +167,12 @@ int CProxy_rs232::SendRaw(const Bytes& frame)
 int CProxy_rs232::ReadRaw(std::uint8_t* buffer, int count)
 {
     int got = 0;
-    int status = ComPortReadBlock(slot_, buffer, count, &got, kByteTimeoutMs, kByteTimeoutMs);
+    int status = ComPortReadBlock(com_.Slot(), buffer, count, &got, kByteTimeoutMs, kByteTimeoutMs);
     if (status == ComIoError) {
         if (Reopen() != 0)
             return 0;
         got = 0;
-        ComPortReadBlock(slot_, buffer, count, &got, kByteTimeoutMs, kByteTimeoutMs);
+        ComPortReadBlock(com_.Slot(), buffer, count, &got, kByteTimeoutMs, kByteTimeoutMs);
     }
     return got;
 }
@@ -253,8 +183,8 @@ void CProxy_rs232::Drain()
 {
     std::uint8_t sink[kDrainSize];
     int got = 0;
-    if (slot_ >= 0)
-        ComPortRead(slot_, sink, static_cast<int>(sizeof sink), &got, kByteTimeoutMs);
+    if (com_.IsOpen())
+        ComPortRead(com_.Slot(), sink, static_cast<int>(sizeof sink), &got, kByteTimeoutMs);
 }
 
 int CProxy_rs232::TransactFrame(const Bytes& payload, Bytes* answer)
@@ -310,19 +240,26 @@ int CProxy_rs232::TransactFrameRetry(const Bytes& payload, Bytes* answer)
     return result;
 }
 
+// The payload may carry a password: it is cleared as soon as the frame has gone.
+int CProxy_rs232::TransactTextFrame(std::uint8_t function, std::string_view text, Bytes* answer)
+{
+    std::string_view part = CommandPart(text);
+    if (part.size() >= kMaxArgument)
+        return kFrameFailed;
+    Bytes payload;
+    payload.reserve(part.size() + 1);
+    payload.push_back(function);
+    payload.insert(payload.end(), part.begin(), part.end());
+    int result = TransactFrameRetry(payload, answer);
+    Wipe(payload);
+    return result;
+}
+
 int CProxy_rs232::PassTextCommand(std::string_view text, std::string* answer, bool lineEnd)
 {
     answer->clear();
-    std::string_view command = CommandPart(text);
-    if (command.size() >= kMaxArgument)
-        return kFrameFailed;
-    Bytes payload;
-    payload.reserve(command.size() + 1);
-    payload.push_back(kFnText);
-    payload.insert(payload.end(), command.begin(), command.end());
     Bytes reply;
-    int result = TransactFrameRetry(payload, &reply);
-    Wipe(payload);
+    int result = TransactTextFrame(kFnText, text, &reply);
     if (result != kFrameOk)
         return result;
     if (reply.empty() || reply[0] != kFnText)
@@ -387,16 +324,8 @@ int CProxy_rs232::WriteMemoryBlocks(bool commit)
 
 int CProxy_rs232::TeachCommand(std::string_view password)
 {
-    std::string_view secret = CommandPart(password);
-    if (secret.size() >= kMaxArgument)
-        return kFrameFailed;
-    Bytes payload;
-    payload.reserve(secret.size() + 1);
-    payload.push_back(kFnTeach);
-    payload.insert(payload.end(), secret.begin(), secret.end());
     Bytes reply;
-    int result = TransactFrameRetry(payload, &reply);
-    Wipe(payload);
+    int result = TransactTextFrame(kFnTeach, password, &reply);
     if (result != kFrameOk)
         return result;
     if (reply.size() != kTeachAnswerSize || reply[0] != kFnTeach)
@@ -424,19 +353,8 @@ std::string CProxy_rs232::FormatHexRecord(const std::uint8_t* data, std::size_t 
     std::string out;
     if (count > 255 || (!data && count))
         return out;
-    address &= 0xFFFF;
     out.reserve(13 + 2 * count);
-    unsigned sum = static_cast<unsigned>(count) + (address >> 8) + (address & 0xFF);
-    out.push_back(':');
-    AppendHex(out, static_cast<unsigned>(count), 2);
-    AppendHex(out, address, 4);
-    out += "00";
-    for (std::size_t i = 0; i < count; ++i) {
-        AppendHex(out, data[i], 2);
-        sum += data[i];
-    }
-    AppendHex(out, (0x100 - (sum & 0xFF)) & 0xFF, 2);
-    out += "\r\n";
+    hex::AppendRecord(out, data, count, address, 0);
     return out;
 }
 
@@ -445,14 +363,10 @@ int CProxy_rs232::ParseHexLines(std::uint8_t* buffer, std::string_view text, std
     if (text.empty() || text.find('\n') == std::string_view::npos)
         return 1;
     std::size_t pos = 0;
-    for (;;) {
-        std::size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos)
-            return 0;
-        std::string_view line = text.substr(pos, lf + 1 - pos);
-        pos = lf + 1;
-        RecordView record;
-        if (!ParseRecordLine(line, &record) || (record.sum & 0xFF) != 0)
+    std::string_view line;
+    while (hex::NextLine(text, &pos, &line)) {
+        hex::Record record;
+        if (!hex::ParseRecord(line, &record) || (record.sum & 0xFF) != 0)
             return 3;
         if (!buffer || record.address + record.count > kImageSize)
             return 2;
@@ -460,6 +374,7 @@ int CProxy_rs232::ParseHexLines(std::uint8_t* buffer, std::string_view text, std
         if (parsedEnd)
             *parsedEnd = record.address + record.count;
     }
+    return 0;
 }
 
 // --- commands ---
@@ -485,7 +400,7 @@ int CProxy_rs232::PassOn(std::string_view text)
 
 int CProxy_rs232::Send(const char* text, int length, int)
 {
-    if (!text || slot_ < 0)
+    if (!text || !com_.IsOpen())
         return -1;
     pending_.clear();
     std::string_view line(text, length > 0 ? static_cast<std::size_t>(length) : std::strlen(text));
@@ -607,12 +522,11 @@ int CProxy_rs232::SendWriteLine(std::string_view text)
     // Every record must continue the download: bytes below the emulation offset have gone
     // to the monitor already, and a gap would write bytes no record carried.
     std::size_t end = parsedEnd_;
-    for (std::size_t pos = 0; pos < text.size();) {
-        std::size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos)
-            break;
-        RecordView record;
-        if (!ParseRecordLine(text.substr(pos, lf + 1 - pos), &record) || (record.sum & 0xFF) != 0 ||
+    std::size_t pos = 0;
+    std::string_view recordLine;
+    while (hex::NextLine(text, &pos, &recordLine)) {
+        hex::Record record;
+        if (!hex::ParseRecord(recordLine, &record) || (record.sum & 0xFF) != 0 ||
             record.address + record.count > kImageSize) {
             Refuse();
             return 0;
@@ -624,7 +538,6 @@ int CProxy_rs232::SendWriteLine(std::string_view text)
             }
             end = std::max(end, record.address + record.count);
         }
-        pos = lf + 1;
     }
     std::size_t ignored = 0;
     if (ParseHexLines(mirror_.data() + kImageSize, text, &ignored) != 0) {
@@ -711,7 +624,7 @@ int CProxy_rs232::StartTeach(std::string_view password)
 
 int CProxy_rs232::ReceiveLine(char* buffer, int size, char)
 {
-    if (slot_ < 0 || !buffer || size < 1)
+    if (!com_.IsOpen() || !buffer || size < 1)
         return -1;
     buffer[0] = 0;
     if (!pending_.empty()) {
@@ -796,49 +709,36 @@ int CProxy_rs232::ReadImageUpTo(std::size_t end)
     return kFrameOk;
 }
 
-std::string CProxy_rs232::NextConfigurationRecord()
+// The next record of data[0..size) from the emulation offset; after the last one the end
+// record, then nothing.
+std::string CProxy_rs232::NextRecordOf(const std::uint8_t* data, std::size_t size, std::size_t recordLength)
 {
-    std::size_t o = emulationOffset_;
-    if (o < kReadSize) {
-        std::size_t count = std::min(kConfigurationRecord, kReadSize - o);
-        emulationOffset_ = o + count >= kReadSize ? kEndOffset : o + count;
-        return FormatHexRecord(mirror_.data() + kImageSize + o, count, static_cast<unsigned>(o));
+    const std::size_t o = emulationOffset_;
+    if (o < size) {
+        const std::size_t count = std::min(recordLength, size - o);
+        emulationOffset_ = o + count >= size ? kEndOffset : o + count;
+        return FormatHexRecord(data + o, count, static_cast<unsigned>(o));
     }
     if (o == kEndOffset) {
         emulationOffset_ = kEndDone;
         return kEndRecord;
     }
     return {};
+}
+
+std::string CProxy_rs232::NextConfigurationRecord()
+{
+    return NextRecordOf(mirror_.data() + kImageSize, kReadSize, kConfigurationRecord);
 }
 
 std::string CProxy_rs232::NextCodeTableRecord()
 {
-    std::size_t o = emulationOffset_;
-    if (o < kCodeTableSize) {
-        std::size_t count = std::min(kCodeTableSize - o, kConfigurationRecord);
-        emulationOffset_ = o + count >= kCodeTableSize ? kEndOffset : o + count;
-        return FormatHexRecord(mirror_.data() + kImageSize + kCodeTableOffset + o, count,
-                               static_cast<unsigned>(o));
-    }
-    if (o == kEndOffset) {
-        emulationOffset_ = kEndDone;
-        return kEndRecord;
-    }
-    return {};
+    return NextRecordOf(mirror_.data() + kImageSize + kCodeTableOffset, kCodeTableSize, kConfigurationRecord);
 }
 
 std::string CProxy_rs232::NextSlaveListRecord()
 {
-    std::size_t o = emulationOffset_;
-    if (o < slaveList_.size()) {
-        emulationOffset_ = o + kSlaveRecord >= slaveList_.size() ? kEndOffset : o + kSlaveRecord;
-        return FormatHexRecord(slaveList_.data() + o, kSlaveRecord, static_cast<unsigned>(o));
-    }
-    if (o == kEndOffset) {
-        emulationOffset_ = kEndDone;
-        return kEndRecord;
-    }
-    return {};
+    return NextRecordOf(slaveList_.data(), slaveList_.size(), kSlaveRecord);
 }
 
 // The emulation offset counts the teach lines: 0 before the first, else the next address.

@@ -6,6 +6,7 @@
 // sent: some it answers itself, reads and the diagnosis stream it builds from monitor
 // memory, and a download it collects from the records and writes block by block.
 #include "CiRS232.h"
+#include "LinkPort.h"
 
 #include <array>
 #include <cstddef>
@@ -77,7 +78,7 @@ public:
     int GetStringTimeout() const override { return 1000; }
     int GetBaudRate() const override { return kBaudRate; }
     char GetParity() const override { return 'n'; }
-    bool IsOpen() const override { return slot_ >= 0; }
+    bool IsOpen() const override { return com_.IsOpen(); }
     void SetDiagnosisMode(bool on, bool imageComplete) override;
 
     int Port() const { return port_; }
@@ -93,6 +94,8 @@ public:
     int TransactFrame(const Bytes& payload, Bytes* answer);
     // kAttempts attempts while the failure is worth a retry.
     int TransactFrameRetry(const Bytes& payload, Bytes* answer);
+    // A frame of the function code and the text up to its line end, with kAttempts attempts.
+    int TransactTextFrame(std::uint8_t function, std::string_view text, Bytes* answer);
     // The command text up to its first CR; the answer text, with CR LF when lineEnd.
     int PassTextCommand(std::string_view text, std::string* answer, bool lineEnd);
     // count bytes of monitor memory from address into target, 64 at a time.
@@ -127,7 +130,6 @@ private:
     static constexpr int kEndPosition = 8192;
     static constexpr int kPollEvery = 10;  // diagnosis lines between two "!M" polls
 
-    int OpenPort();
     int Reopen();
     int SendRaw(const Bytes& frame);
     int ReadRaw(std::uint8_t* buffer, int count);
@@ -143,6 +145,7 @@ private:
     int StartTeach(std::string_view password);
 
     int ReceiveGenerated(char* buffer, int size);
+    std::string NextRecordOf(const std::uint8_t* data, std::size_t size, std::size_t recordLength);
     std::string NextConfigurationRecord();
     std::string NextCodeTableRecord();
     std::string NextSlaveListRecord();
@@ -156,7 +159,7 @@ private:
 
     int port_ = 1;
     int waitLimitMs_ = kWaitLoopMs;
-    int slot_ = -1;
+    LinkPort com_;
     bool imageComplete_ = false;
     bool diagnosisOn_ = false;
     bool imageRead_ = false;

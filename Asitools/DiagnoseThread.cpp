@@ -3,6 +3,7 @@
 #include "DiagnoseThread.h"
 
 #include "Asitools.h"
+#include "HexRecords.h"
 #include "LineText.h"
 
 #include <sys/resource.h>
@@ -22,7 +23,6 @@ namespace {
 constexpr const char* kEndRecordLine = ":00000001FF\r\n";
 constexpr int kReaderNiceIncrement = 5;
 constexpr int kIdlePollMs = 5;
-constexpr std::size_t kMaxRecordBytes = 255 + 5;  // LL AAAA TT, data, CC
 
 // Record address regions of the stream.
 constexpr std::size_t kStatusLast = 158;
@@ -47,29 +47,6 @@ void LowerThreadPriority()
     if (nice == -1 && errno != 0)
         return;
     (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice + kReaderNiceIncrement);
-}
-
-// ":" and exactly LL + 5 hexadecimal pairs; nothing is trusted before the whole line is.
-bool ParseStreamRecord(std::string_view line, std::uint8_t (&bytes)[kMaxRecordBytes], std::size_t* n)
-{
-    std::string_view body = text::WithoutLineEnd(line);
-    if (body.empty() || body[0] != ':')
-        return false;
-    body.remove_prefix(1);
-    if (body.size() % 2 != 0 || body.size() < 10 || body.size() > 2 * kMaxRecordBytes)
-        return false;
-    const std::size_t count = body.size() / 2;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int hi = text::HexDigit(body[2 * i]);
-        const int lo = text::HexDigit(body[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    if (count != static_cast<std::size_t>(bytes[0]) + 5)
-        return false;
-    *n = count;
-    return true;
 }
 
 // Stores what fits of `data` at `offset` of a buffer of `size` bytes.
@@ -312,29 +289,16 @@ int CASITools::DecodeDiagnosisRecords(std::string_view text)
     DiagnosisBuffers& d = decoding_;
     int result = LinkOk;
     std::size_t pos = 0;
-    std::uint8_t bytes[kMaxRecordBytes];
-    while (result == LinkOk) {
-        const std::size_t lf = text.find('\n', pos);
-        if (lf == std::string_view::npos)
-            break;
-        const std::string_view line = text.substr(pos, lf + 1 - pos);
-        pos = lf + 1;
-
-        std::size_t n = 0;
-        if (!ParseStreamRecord(line, bytes, &n)) {
+    std::string_view line;
+    while (result == LinkOk && hex::NextLine(text, &pos, &line)) {
+        hex::Record record;
+        if (!hex::ParseRecord(line, &record) || !hex::SumAccepted(record.sum)) {
             result = LinkBadRecord;
             break;
         }
-        unsigned sum = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            sum += bytes[i];
-        if ((sum & 0xFF) > 1) {
-            result = LinkBadRecord;
-            break;
-        }
-        const std::size_t count = bytes[0];
-        const std::size_t address = static_cast<std::size_t>(bytes[1]) << 8 | bytes[2];
-        const std::uint8_t* data = bytes + 4;
+        const std::size_t count = record.count;
+        const std::size_t address = record.address;
+        const std::uint8_t* data = record.Data();
 
         if (address <= kStatusLast) {
             StoreClipped(d.status.data(), d.status.size(), address, data, count);

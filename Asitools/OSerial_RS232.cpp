@@ -1,9 +1,9 @@
 #include "OSerial_RS232.h"
 
 #include "ComPort.h"
+#include "LinkPort.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -12,8 +12,6 @@ namespace asi {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kMode = "8N1";
 
 // Commands whose arguments are secrets or release data.
 bool CarriesSecret(std::string_view line)
@@ -59,14 +57,7 @@ OSerial_RS232::~OSerial_RS232()
 int OSerial_RS232::Init(const char* portText, int baudRate, char parity, int dataBits, int stopBits,
                         int charTimeoutMs, int lineTimeoutMs, TraceCallback trace)
 {
-    port_ = -1;
-    if (portText && std::strncmp(portText, "COM", 3) == 0) {
-        const char* digits = portText + 3;
-        int n = 0;
-        auto [end, ec] = std::from_chars(digits, digits + std::strlen(digits), n);
-        if (ec == std::errc() && end != digits)
-            port_ = n;
-    }
+    port_ = PortNumberOf(portText);
     baudRate_ = baudRate;
     parity_ = parity;
     dataBits_ = dataBits;
@@ -79,44 +70,29 @@ int OSerial_RS232::Init(const char* portText, int baudRate, char parity, int dat
 
 int OSerial_RS232::Open()
 {
-    if (slot_ >= 0)
-        return 0;
     // The mode is always 8N1; the parity, data-bit and stop-bit fields are only kept.
-    int slot = -1;
-    if (ComPortOpen(&slot, port_, baudRate_, kMode, inQueueSize_) != ComOk)
-        return -1;
-    if (ComPortPurge(slot, 1) != ComOk) {
-        ComPortClose(slot);
-        return -1;
-    }
-    slot_ = slot;
-    return 0;
+    return com_.Open(port_, baudRate_, inQueueSize_);
 }
 
 int OSerial_RS232::Close(bool close)
 {
-    if (!close || slot_ < 0)
-        return -1;
-    ComPortClose(slot_);
-    slot_ = -1;
-    return 0;
+    return close ? com_.Close() : -1;
 }
 
 int OSerial_RS232::Reopen()
 {
-    Close(true);
-    return Open();
+    return com_.Reopen(port_, baudRate_, inQueueSize_);
 }
 
 // One write with one close, reopen and retry after an I/O error.
 int OSerial_RS232::WriteOnce(const char* bytes, int count)
 {
     auto data = reinterpret_cast<const std::uint8_t*>(bytes);
-    int status = ComPortWriteBytes(slot_, data, count);
+    int status = ComPortWriteBytes(com_.Slot(), data, count);
     if (status == ComIoError) {
         if (Reopen() != 0)
             return -1;
-        status = ComPortWriteBytes(slot_, data, count);
+        status = ComPortWriteBytes(com_.Slot(), data, count);
     }
     return status == ComOk ? 0 : -1;
 }
@@ -126,10 +102,10 @@ int OSerial_RS232::Send(const char* text, int length, int delayMs)
     if (!text)
         return -1;
     int count = length > 0 ? length : static_cast<int>(std::strlen(text));
-    if (slot_ < 0)
+    if (!com_.IsOpen())
         return -1;
     // Whatever the monitor sent before this command is not its answer.
-    ComPortPurge(slot_, 1);
+    ComPortPurge(com_.Slot(), 1);
     if (delayMs > 0) {
         for (int i = 0; i < count; ++i) {
             if (WriteOnce(text + i, 1) != 0)
@@ -149,7 +125,7 @@ int OSerial_RS232::ReceiveLine(char* buffer, int size, char terminator)
     if (!buffer || size < 1 || size > inQueueSize_)
         return -1;
     buffer[0] = 0;
-    if (slot_ < 0)
+    if (!com_.IsOpen())
         return -1;
 
     auto start = Clock::now();
@@ -163,13 +139,13 @@ int OSerial_RS232::ReceiveLine(char* buffer, int size, char terminator)
         // The character time-out is the longest single wait; the line time-out ends the line.
         int wait = std::max(0, std::min(charTimeoutMs_, lineTimeoutMs_ - static_cast<int>(elapsedMs())));
         std::uint8_t c = 0;
-        int status = ComPortReadByte(slot_, &c, wait);
+        int status = ComPortReadByte(com_.Slot(), &c, wait);
         if (status == ComIoError) {
             if (Reopen() != 0) {
                 failed = true;
                 break;
             }
-            status = ComPortReadByte(slot_, &c, wait);
+            status = ComPortReadByte(com_.Slot(), &c, wait);
         }
         if (status == ComOk) {
             buffer[stored++] = static_cast<char>(c);

@@ -1,6 +1,7 @@
 #pragma once
 // The direct link: the text protocol unchanged on the COM port, 9600 baud, 8N1.
 #include "CiRS232.h"
+#include "LinkPort.h"
 
 namespace asi {
 
@@ -30,7 +31,7 @@ public:
     int GetStringTimeout() const override { return lineTimeoutMs_; }
     int GetBaudRate() const override { return baudRate_; }
     char GetParity() const override { return parity_; }
-    bool IsOpen() const override { return slot_ >= 0; }
+    bool IsOpen() const override { return com_.IsOpen(); }
     int Port() const { return port_; }
 
 private:
@@ -38,7 +39,7 @@ private:
     int WriteOnce(const char* bytes, int count);
 
     int port_ = 1;
-    int slot_ = -1;
+    LinkPort com_;
     int inQueueSize_ = kQueueSize;
     int outQueueSize_ = kQueueSize;
     int baudRate_ = 9600;

@@ -39,20 +39,6 @@ using namespace vistel::ui;
 
 namespace diagindex {
 
-bool HasSafeAddress(int type)
-{
-    switch (type) {
-        case kTypeForcedInput:
-        case kTypeDependentInput:
-        case kTypeIndependentInput:
-        case kTypeSlowActionInput:
-        case kTypePriorityInput:
-        case kTypeFilteredInput:
-        case kTypeManualStartBySafeInput: return true;
-        default: return false;
-    }
-}
-
 bool Load(const ConfigurationImage& image, DiagIndexEntries& entries)
 {
     if (image[image::kIndexTable] == 0) return false;
@@ -77,7 +63,7 @@ void AsiOrder(const ConfigurationImage& image, DiagIndexEntries& entries)
     for (int i = 0; i < image::kSlots; ++i) {
         const std::size_t record = image::kDeviceTable + i * image::kRecordSize;
         // Outputs and muting blocks keep other data in byte 4: only a safe slave's address counts.
-        if (!HasSafeAddress(image[record])) continue;
+        if (!IsSafeInputType(image[record])) continue;
         const int address = image[record + 4];
         if (address >= 1 && address <= 31) entries[address] = static_cast<std::uint8_t>(i + image::kFirstDeviceIndex);
     }

@@ -39,9 +39,6 @@ inline constexpr std::uint8_t kFree = 1;
 inline constexpr int kRows = static_cast<int>(image::kIndexTableSize);
 
 constexpr bool IsDevice(int entry) { return entry >= image::kFirstDeviceIndex && entry < 80; }
-// Types that carry a safe slave address in record byte 4; the zero-sequence block's address
-// is no diagnosis of its own.
-bool HasSafeAddress(int type);
 // The image's table: true when it holds one (entry 0 not zero); entries outside 32..79 read
 // as free. Without a table `entries` is left as it was.
 bool Load(const ConfigurationImage& image, DiagIndexEntries& entries);

@@ -122,11 +122,6 @@ void DefaultOpenFailed(const QString& message)
     std::exit(1);
 }
 
-bool IsTwoChannel(int type)
-{
-    return type == 20 || type == 21 || type == 22 || type == 24 || type == 25 || type == 30;
-}
-
 }  // namespace
 
 CatalogueEntryData::CatalogueEntryData(int type, int subType, int iconIndex)
@@ -339,7 +334,7 @@ void TDatenDlg::BuildImageLists()
         };
         if (type == 1 || type == 79 || type == 99)
             continue;
-        if (IsTwoChannel(type)) {
+        if (IsTwoChannelSafetyInput(type)) {
             const int group = node->parent() ? vistel::ui::ImageIndex(node->parent()) : 0;
             entry->ImageIndex = AddCombinedImage(imageListe_, group, own);
             addVariants(group, own);

@@ -17,26 +17,6 @@ using namespace vistel::ui;
 
 TDeviceNOPDlg* DeviceNOPDlg = nullptr;
 
-namespace {
-
-// Byte 4 of these types is a safe slave address; other blocks keep other values there
-// (the AS-i output kind of an output, times of the muting restart).
-bool HasSafeAddress(int type)
-{
-    switch (type) {
-        case kTypeForcedInput:
-        case kTypeDependentInput:
-        case kTypeIndependentInput:
-        case kTypePriorityInput:
-        case kTypeSlowActionInput:
-        case kTypeZeroSequence:
-        case kTypeFilteredInput:
-        case kTypeManualStartBySafeInput: return true;
-        default: return false;
-    }
-}
-
-}  // namespace
 
 TDeviceNOPDlg::TDeviceNOPDlg(QWidget* owner) : TDeviceDlg(owner)
 {

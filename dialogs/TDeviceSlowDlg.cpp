@@ -40,12 +40,6 @@ constexpr std::int64_t kFilterStabilisationMax = 2000;
 constexpr int kCatalogueKindOrder[] = {kTypeDependentInput, kTypeForcedInput, kTypeIndependentInput,
                                        kTypeSlowActionInput, kTypePriorityInput, kTypeFilteredInput};
 
-bool IsTwoChannelType(int type)
-{
-    return std::find(std::begin(kCatalogueKindOrder), std::end(kCatalogueKindOrder), type) !=
-           std::end(kCatalogueKindOrder);
-}
-
 bool IsEnhancedKind(int type)
 {
     return type == kTypeSlowActionInput || type == kTypePriorityInput || type == kTypeFilteredInput;
@@ -339,7 +333,7 @@ void TDeviceSlowDlg::LoadFromRecord()
         (*record)[0] = kTypeForcedInput;
     // A kind the list does not offer (an enhanced kind in a basic configuration, say) is
     // kept as it is rather than turned into another kind behind the user's back.
-    if (IsTwoChannelType((*record)[0]) &&
+    if (IsTwoChannelSafetyInput((*record)[0]) &&
         std::find(kindList_.begin(), kindList_.end(), (*record)[0]) == kindList_.end())
         kindList_.push_back((*record)[0]);
 
@@ -617,7 +611,7 @@ void TDeviceSlowDlg::StoreToRecord()
         return;
     // Without a window (a block dropped without showing) nothing ran Validate.
     const Times t = ReadTimes();
-    if (IsTwoChannelType(kind_))
+    if (IsTwoChannelSafetyInput(kind_))
         (*record)[0] = static_cast<std::uint8_t>(kind_);
     name->SetKey(static_cast<std::uint16_t>(nameKey_));
     (*record)[1] = static_cast<std::uint8_t>(SafetyInputMode(

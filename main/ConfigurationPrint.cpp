@@ -386,7 +386,7 @@ void ConfigurationPrint::PrintDevice(int slot, const DeviceRecord& r, const Devi
         }
     }
 
-    if (OneOf(type, {20, 21, 22, 24, 25, 30})) {
+    if (IsTwoChannelSafetyInput(type)) {
         const char* kind = type == 20   ? "TEXT_017"
                            : type == 21 ? "TEXT_019"
                            : type == 22 ? "TEXT_018"
@@ -501,9 +501,9 @@ void ConfigurationPrint::Channel(const DeviceRecord& r)
 void ConfigurationPrint::Addresses(const DeviceRecord& r)
 {
     const int type = r.Type();
-    if (OneOf(type, {20, 21, 22, 24, 25, 27, 30, 83})) {
+    if (HasSafeAddress(type)) {
         Row(kLabelInch, Caption("L_ADRESSE"), QString::number(r[4]));
-    } else if (OneOf(type, {23, 26, 29, 62, 63, 66, 81, 84, 103, 104, 130})) {
+    } else if (HasStandardAddress(type)) {
         const AsiAddressWord word = AddressAt(r, 6);
         if (word.Address() != 0)
             AddressRow(Caption("L_ADRESSE"), word, &r);

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "Cp1252.h"
+#include "FileFilters.h"
 #include "Folders.h"
 #include "IniFile.h"
 #include "OASiKonfiguration.h"
@@ -29,31 +30,6 @@
 
 using namespace mainwindow;
 using vistel::settings::IniFile;
-
-namespace {
-
-// "desc (*.WQ3)|*.WQ3|..." of the texts to Qt's "desc (*.WQ3 *.wq3);;...".
-QString FileFilter(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        const int paren = description.indexOf(QLatin1Char('('));
-        if (paren > 0)
-            description = description.left(paren).trimmed();
-        QStringList patterns;
-        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            patterns << p.trimmed();
-            if (p.trimmed().toLower() != p.trimmed())
-                patterns << p.trimmed().toLower();  // Linux names keep their case
-        }
-        filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
-}  // namespace
 
 // ----------------------------------------------------------------------------------------
 // Files
@@ -273,8 +249,7 @@ void THauptFenster::ConnectFileCommands()
         dialog.setObjectName(QStringLiteral("OpenDialog"));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
-        const QStringList filters =
-            FileFilter(Translator.Text(QStringLiteral("TEXT_054"))).split(QStringLiteral(";;"));
+        const QStringList filters = vistel::ui::NameFilters(Translator.Text(QStringLiteral("TEXT_054")));
         dialog.setNameFilters(filters);
         if (filters.size() > 1)
             dialog.selectNameFilter(filters[1]);
@@ -289,7 +264,7 @@ void THauptFenster::ConnectFileCommands()
         QFileDialog dialog(this);
         dialog.setObjectName(QStringLiteral("SaveDialog"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilters(FileFilter(Translator.Text(QStringLiteral("TEXT_050"))).split(QStringLiteral(";;")));
+        dialog.setNameFilters(vistel::ui::NameFilters(Translator.Text(QStringLiteral("TEXT_050"))));
         dialog.setDefaultSuffix(QStringLiteral("WQ3"));
         if (!folder.isEmpty())
             dialog.setDirectory(folder);

@@ -22,6 +22,7 @@
 #include "Asitools.h"
 #include "ConfigurationPrintHooks.h"
 #include "Cp1252.h"
+#include "FileFilters.h"
 #include "Form.h"
 #include "MonitorStatus.h"
 #include "OASiKonfiguration.h"
@@ -68,27 +69,6 @@ protected:
 private:
     std::function<void()> clicked_;
 };
-
-// "desc (*.TXT)|*.TXT|..." to Qt's "desc (*.TXT *.txt);;...".
-QStringList NameFilters(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('|'));
-    QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        const int paren = description.indexOf(QLatin1Char('('));
-        if (paren > 0)
-            description = description.left(paren).trimmed();
-        QStringList patterns;
-        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            patterns << p.trimmed();
-            if (p.trimmed().toLower() != p.trimmed())
-                patterns << p.trimmed().toLower();
-        }
-        filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    }
-    return filters;
-}
 
 // Lines of a protocol listing; the monitor lists the title and names in the image's code page.
 QStringList ProtocolTextLines(const std::string& text)
@@ -557,7 +537,7 @@ void THauptFenster::ProtokollSaveItemClick()
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(NameFilters(Translator.Text(QStringLiteral("TEXT_033"))));
+    dialog.setNameFilters(vistel::ui::NameFilters(Translator.Text(QStringLiteral("TEXT_033"))));
     dialog.setDefaultSuffix(QStringLiteral("TXT"));
     dialog.selectFile(QStringLiteral("*.TXT"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -27,8 +27,6 @@ bool OneOf(int value, std::initializer_list<int> values)
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-bool HasSafeAddress(int type) { return OneOf(type, {20, 21, 22, 24, 25, 27, 30, 83}); }
-bool HasStandardAddress(int type) { return OneOf(type, {23, 26, 29, 62, 63, 66, 81, 84, 103, 104, 130}); }
 
 // A time of ticks of 5 ms in seconds, as the labels show it.
 QString Seconds(double seconds) { return QString::asprintf("%1.3f", seconds) + QStringLiteral(" s"); }

@@ -1,5 +1,7 @@
 #include "RtfReader.h"
 
+#include "Cp1252Table.h"
+
 #include <cstdint>
 
 namespace welmont {
@@ -13,12 +15,6 @@ struct GroupState {
     bool skip = false;   // inside a destination that is not shown
     int unicodeSkip = 1; // characters after \uN that stand in for readers without Unicode
 };
-
-// Windows-1252 for the bytes 0x80..0x9F of \'xx escapes; the rest is Latin-1.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 int HexValue(char16_t c)
 {
@@ -122,7 +118,7 @@ private:
             }
             const int byte = HexValue(in_[pos_]) * 16 + HexValue(in_[pos_ + 1]);
             pos_ += 2;
-            Emit(byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : static_cast<char16_t>(byte));
+            Emit(vistel::codepage::Cp1252ToUnicode(static_cast<unsigned char>(byte)));
             break;
         }
         case u'\r':
