@@ -82,9 +82,7 @@ public:
 private:
     StartOptions options_;  // first: the start reads it before the other members exist
 
-public:
-
-    // --- Components other windows use -----------------------------------------------------
+    // --- Components ------------------------------------------------------------------------
     QStatusBar* StatusLine = nullptr;
     std::array<QLabel*, 3> StatusPanels{};
     ImageList ImageListe{24, 24};
@@ -117,12 +115,24 @@ public:
     int CheckResult = 6;
     bool DiagnosisRestart = true;
     std::unique_ptr<vistel::db::Database> ADOConnection;  // opened before the service below
+
+public:
+    // Read and set as well by the print and display-settings commands, the dialog registry and
+    // the check host.
     Translate Translator;
     std::unique_ptr<OASiKonfiguration> Configuration;
-    int CurrentOutputMode = 0;
-    QString BaseCaption;
     QString CurrentFileName;
     QString ProtocolIdent;
+    bool ConfigLoaded = false;
+    std::uint32_t ViewFlags = 31;
+    int TreeLevel = 0xFFFF;
+    int RasterHor = 100;
+    int RasterVer = 50;
+    int PrinterScaleMode = 4;
+
+private:
+    int CurrentOutputMode = 0;
+    QString BaseCaption;
     QString PdfFile;
     QString PdfDestination;
     QStringList RecentFiles;  // newest first, at most kMaxRecentFiles
@@ -135,7 +145,6 @@ public:
     QPointer<QTreeWidget> ClipboardTree;
     QAction* LastMonitorItem = nullptr;
     bool SaveSucceeded = false;
-    bool ConfigLoaded = false;
     bool MutingEnabled = false;
     int DiagnosisTakeImage = 0;
     int ArrangeMode = 0;
@@ -148,16 +157,16 @@ public:
     std::unique_ptr<UpdateManager> Updates;
     int NoConfigCheck = 0;
     int ReadOnlyMode = 0;
-    std::uint32_t ViewFlags = 31;
-    int TreeLevel = 0xFFFF;
-    int RasterHor = 100;
-    int RasterVer = 50;
-    int PrinterScaleMode = 4;
     bool PopupFromDiagram = false;
     int DiagIndexOffset = 0;
     QList<QWidget*> WorkingWindows;
     QString OemId;
 
+    // The start assistant's hook reads the folders of the documents it offers.
+    friend void CreateApplicationForms(StartOptions options);
+    friend struct MainWindowTestAccess;
+
+public:
     static constexpr int kMaxRecentFiles = 8;
     // Entries of StateImageList: the border classes of the diagnosis states.
     static constexpr int kStateClasses = 5;
