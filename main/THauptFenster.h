@@ -258,9 +258,6 @@ public:
     void HelpAbout();
     // Ctrl with the right mouse button on the Info button starts the plug-in, when installed.
     void HelpAboutButtonMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    void ConnectFileCommands();
-    void ConnectEditCommands();
-    void ConnectHelpCommands();
     // The dialogs of these commands, replaceable by tests: the start assistant (modal
     // result; `option` and `showAtStart` on OK) and the about box.
     std::function<int(int statusResult, bool& showAtStart, int& option)> StartAssistant;
@@ -330,8 +327,6 @@ public:
     void TV_EndDrag() override;
     // Lets the main window follow a tree's focus, selection, popup and vetoes.
     void WatchTree(QTreeWidget* tree) override;
-    // Connects the edit menu's and the popup's tree commands.
-    void ConnectTreeCommands();
 
     void PopupActivateItemClick();
     void PopupInvertItemClick();
@@ -383,7 +378,6 @@ public:
     // The active working window zooms one step in, or out.
     void WindowZoomButtonClick(bool out);
     void WindowDockedViewClick();
-    void ConnectWindowCommands();
     // The model's device-table hooks.
     void ShiftDeviceSlots(int kind, int slot, int position) override;
     void ShiftUserBlock(DeviceRecord* record, int delta) override
@@ -392,11 +386,13 @@ public:
     }
     void RebuildWorkingWindows() override { RebuildWorkingWindows(false); }
 
+private:
     // The dialogs' hooks and the configuration check's host, set while this window lives.
     std::unique_ptr<MainWindowCheckHost> CheckHost;
     void ConnectServices();
     void DisconnectServices();
 
+public:
     // --- IModelHost -------------------------------------------------------------------------
     int DiagnosisIndexOffsetSetting() const override { return DiagIndexOffset; }
     bool IsDiagnoseTicked() const override;
@@ -493,9 +489,6 @@ public:
     void StartStopButtonClick();
     void StatusLineClick();
     void DiagnoseAnzeigeTimer();
-    // Binds the Monitor menu, its tool buttons, the status line and the diagnosis timer to
-    // their handlers; runs once, right after the window is made.
-    void ConnectMonitorCommands();
 
     // What the monitor commands open or tell through other windows. An empty entry answers
     // as cancelled (or does nothing), and the items waiting for it stay off.
@@ -528,6 +521,17 @@ public:
     bool SaveProtocol(const QString& chosenName);
 
 private:
+    // The wiring of each command set to its handlers, run once while the window is made.
+    void ConnectFileCommands();
+    void ConnectEditCommands();
+    void ConnectHelpCommands();
+    // The edit menu's and the popup's tree commands.
+    void ConnectTreeCommands();
+    void ConnectWindowCommands();
+    // The Monitor menu, its tool buttons, the status line and the diagnosis timer; runs
+    // once, right after the window is made.
+    void ConnectMonitorCommands();
+
     bool DiagnosisOn() const;
     // Live status query of the menu: on silence the other link kind is asked once.
     int QueryStatusSwitchingLink(bool quiet);
