@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ImageBuilder.h"
+#include "MainWindowTestAccess.h"
 #include "OASiKonfiguration.h"
 #include "THauptFenster.h"
 #include "TTesk.h"
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
     THauptFenster* w = HauptFenster;
     w->resize(1200, 850);
     w->show();
-    w->StartTimer->stop();
+    MainWindowTestAccess::StartTimer(*w)->stop();
     QCoreApplication::processEvents();
     w->ViewFlags |= THauptFenster::kViewDiagram;
 

@@ -55,7 +55,7 @@ PrintSources MainWindowPrintSources(THauptFenster& w)
         return w.GetDeviceKindText(n.Key(), &r);
     };
     sources.symbol = [&w](const DeviceRecord& r, const DeviceNameRecord& n) {
-        return w.KonfigImageList.Image(w.GetDeviceImageIndex(&r, &n));
+        return w.ImageLists().symbols->Image(w.GetDeviceImageIndex(&r, &n));
     };
     sources.systemLabel = [&w](int signal) {
         const OTreeNodeData* entry = w.GetSystemEntry(signal);
@@ -65,7 +65,7 @@ PrintSources MainWindowPrintSources(THauptFenster& w)
     };
     sources.diagnosisType = [&w](const DeviceRecord& r) { return w.DiagnosisTypeOf ? w.DiagnosisTypeOf(r) : -1; };
     sources.now = [] { return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); };
-    sources.mutingEnabled = w.MutingEnabled;
+    sources.mutingEnabled = w.IsMutingEnabled();
     sources.logo = ConfigurationPrint::Logo();
     return sources;
 }

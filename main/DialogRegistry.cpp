@@ -21,7 +21,7 @@ using mainwindow::Utf8;
 DialogRegistry::DialogRegistry(THauptFenster& window)
 {
     TDatenDlg::Options catalogue;
-    catalogue.mutingEnabled = window.MutingEnabled;
+    catalogue.mutingEnabled = window.IsMutingEnabled();
     catalogue.text = [](const QString& key) {
         return GlobalTranslator ? GlobalTranslator->Lookup(Translate::Table::Trans, key, key) : key;
     };

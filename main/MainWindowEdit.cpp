@@ -31,12 +31,12 @@ bool IsRootOf(const QTreeWidgetItem* node, const QTreeWidget* tree, const char* 
 }
 
 // One circuit's root onto the other's exchanges the two output circuits; true when it did.
-bool SwapCircuitsOnRoots(THauptFenster& w)
+bool SwapCircuitsOnRoots(THauptFenster& w, IWorkbench::TreeNode clipboard, IWorkbench::TreeNode selected)
 {
-    const QTreeWidgetItem* from = w.ClipboardNode;
-    const QTreeWidgetItem* to = w.SelectedNode;
-    if (!(IsRootOf(from, w.ClipboardTree, "TV_OSSD1") && IsRootOf(to, w.SelectedTree, "TV_OSSD2")) &&
-        !(IsRootOf(from, w.ClipboardTree, "TV_OSSD2") && IsRootOf(to, w.SelectedTree, "TV_OSSD1")))
+    const QTreeWidgetItem* from = clipboard.node;
+    const QTreeWidgetItem* to = selected.node;
+    if (!(IsRootOf(from, clipboard.tree, "TV_OSSD1") && IsRootOf(to, selected.tree, "TV_OSSD2")) &&
+        !(IsRootOf(from, clipboard.tree, "TV_OSSD2") && IsRootOf(to, selected.tree, "TV_OSSD1")))
         return false;
     w.Configuration->SwapOssds();
     w.RebuildWorkingWindows(true);
@@ -90,7 +90,7 @@ void THauptFenster::EditPaste()
 {
     if (!SelectedTree || !ClipboardNode || !SelectedNode)
         return;
-    if (SwapCircuitsOnRoots(*this))
+    if (SwapCircuitsOnRoots(*this, {ClipboardTree, ClipboardNode}, Selected()))
         return;
     TWorkingWindowForm* window = FindWindowOfTree(SelectedTree);
     if (!window)
@@ -107,7 +107,7 @@ void THauptFenster::EditMove()
 {
     if (!SelectedTree || !ClipboardNode || !SelectedNode)
         return;
-    if (SwapCircuitsOnRoots(*this))
+    if (SwapCircuitsOnRoots(*this, {ClipboardTree, ClipboardNode}, Selected()))
         return;
     if (TWorkingWindowForm* window = FindWindowOfTree(SelectedTree))
         window->MoveNode(ClipboardTree, ClipboardNode, SelectedNode);

@@ -26,7 +26,7 @@ StDeviceData MainWindowCheckHost::GetDeviceData(int key, int type) const
     return DatenDlg ? DatenDlg->GetDeviceData(key, type) : StDeviceData{};
 }
 
-bool MainWindowCheckHost::IsMutingEnabled() const { return window_.MutingEnabled; }
+bool MainWindowCheckHost::IsMutingEnabled() const { return window_.IsMutingEnabled(); }
 
 void THauptFenster::ConnectServices()
 {

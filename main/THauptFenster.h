@@ -82,9 +82,7 @@ public:
 private:
     StartOptions options_;  // first: the start reads it before the other members exist
 
-public:
-
-    // --- Components other windows use -----------------------------------------------------
+    // --- Components ------------------------------------------------------------------------
     QStatusBar* StatusLine = nullptr;
     std::array<QLabel*, 3> StatusPanels{};
     ImageList ImageListe{24, 24};
@@ -117,12 +115,24 @@ public:
     int CheckResult = 6;
     bool DiagnosisRestart = true;
     std::unique_ptr<vistel::db::Database> ADOConnection;  // opened before the service below
+
+public:
+    // Read and set as well by the print and display-settings commands, the dialog registry and
+    // the check host.
     Translate Translator;
     std::unique_ptr<OASiKonfiguration> Configuration;
-    int CurrentOutputMode = 0;
-    QString BaseCaption;
     QString CurrentFileName;
     QString ProtocolIdent;
+    bool ConfigLoaded = false;
+    std::uint32_t ViewFlags = 31;
+    int TreeLevel = 0xFFFF;
+    int RasterHor = 100;
+    int RasterVer = 50;
+    int PrinterScaleMode = 4;
+
+private:
+    int CurrentOutputMode = 0;
+    QString BaseCaption;
     QString PdfFile;
     QString PdfDestination;
     QStringList RecentFiles;  // newest first, at most kMaxRecentFiles
@@ -135,7 +145,6 @@ public:
     QPointer<QTreeWidget> ClipboardTree;
     QAction* LastMonitorItem = nullptr;
     bool SaveSucceeded = false;
-    bool ConfigLoaded = false;
     bool MutingEnabled = false;
     int DiagnosisTakeImage = 0;
     int ArrangeMode = 0;
@@ -148,16 +157,16 @@ public:
     std::unique_ptr<UpdateManager> Updates;
     int NoConfigCheck = 0;
     int ReadOnlyMode = 0;
-    std::uint32_t ViewFlags = 31;
-    int TreeLevel = 0xFFFF;
-    int RasterHor = 100;
-    int RasterVer = 50;
-    int PrinterScaleMode = 4;
     bool PopupFromDiagram = false;
     int DiagIndexOffset = 0;
     QList<QWidget*> WorkingWindows;
     QString OemId;
 
+    // The start assistant's hook reads the folders of the documents it offers.
+    friend void CreateApplicationForms(StartOptions options);
+    friend struct MainWindowTestAccess;
+
+public:
     static constexpr int kMaxRecentFiles = 8;
     // Entries of StateImageList: the border classes of the diagnosis states.
     static constexpr int kStateClasses = 5;
@@ -249,9 +258,6 @@ public:
     void HelpAbout();
     // Ctrl with the right mouse button on the Info button starts the plug-in, when installed.
     void HelpAboutButtonMouseDown(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    void ConnectFileCommands();
-    void ConnectEditCommands();
-    void ConnectHelpCommands();
     // The dialogs of these commands, replaceable by tests: the start assistant (modal
     // result; `option` and `showAtStart` on OK) and the about box.
     std::function<int(int statusResult, bool& showAtStart, int& option)> StartAssistant;
@@ -321,8 +327,6 @@ public:
     void TV_EndDrag() override;
     // Lets the main window follow a tree's focus, selection, popup and vetoes.
     void WatchTree(QTreeWidget* tree) override;
-    // Connects the edit menu's and the popup's tree commands.
-    void ConnectTreeCommands();
 
     void PopupActivateItemClick();
     void PopupInvertItemClick();
@@ -374,7 +378,6 @@ public:
     // The active working window zooms one step in, or out.
     void WindowZoomButtonClick(bool out);
     void WindowDockedViewClick();
-    void ConnectWindowCommands();
     // The model's device-table hooks.
     void ShiftDeviceSlots(int kind, int slot, int position) override;
     void ShiftUserBlock(DeviceRecord* record, int delta) override
@@ -383,11 +386,13 @@ public:
     }
     void RebuildWorkingWindows() override { RebuildWorkingWindows(false); }
 
+private:
     // The dialogs' hooks and the configuration check's host, set while this window lives.
     std::unique_ptr<MainWindowCheckHost> CheckHost;
     void ConnectServices();
     void DisconnectServices();
 
+public:
     // --- IModelHost -------------------------------------------------------------------------
     int DiagnosisIndexOffsetSetting() const override { return DiagIndexOffset; }
     bool IsDiagnoseTicked() const override;
@@ -492,9 +497,6 @@ public:
     void StartStopButtonClick();
     void StatusLineClick();
     void DiagnoseAnzeigeTimer();
-    // Binds the Monitor menu, its tool buttons, the status line and the diagnosis timer to
-    // their handlers; runs once, right after the window is made.
-    void ConnectMonitorCommands();
 
     // What the monitor commands open or tell through other windows. An empty entry answers
     // as cancelled (or does nothing), and the items waiting for it stay off.
@@ -527,6 +529,17 @@ public:
     bool SaveProtocol(const QString& chosenName);
 
 private:
+    // The wiring of each command set to its handlers, run once while the window is made.
+    void ConnectFileCommands();
+    void ConnectEditCommands();
+    void ConnectHelpCommands();
+    // The edit menu's and the popup's tree commands.
+    void ConnectTreeCommands();
+    void ConnectWindowCommands();
+    // The Monitor menu, its tool buttons, the status line and the diagnosis timer; runs
+    // once, right after the window is made.
+    void ConnectMonitorCommands();
+
     bool DiagnosisOn() const;
     // Live status query of the menu: on silence the other link kind is asked once.
     int QueryStatusSwitchingLink(bool quiet);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowTestAccess.h"
 #include "ProgramFolder.h"
 
 class MainWindowFixture : public ::testing::Test {
@@ -45,7 +46,7 @@ protected:
         THauptFenster* window = Start();
         window->show();
         // The start assistant is no part of these tests.
-        window->StartTimer->stop();
+        MainWindowTestAccess::StartTimer(*window)->stop();
         QCoreApplication::processEvents();
         return window;
     }

@@ -25,6 +25,7 @@
 #include "Asitools.h"
 #include "Form.h"
 #include "ImageBuilder.h"
+#include "MainWindowTestAccess.h"
 #include "MessageBox.h"
 #include "MonitorSim.h"
 #include "MonitorStatus.h"
@@ -122,7 +123,7 @@ protected:
         window_->MonitorMenuClick(window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"))->menuAction());
         ASSERT_TRUE(Item("DiagnoseItem")->isEnabled());
         Item("DiagnoseItem")->trigger();
-        ASSERT_TRUE(window_->DiagnoseAnzeige->isActive());
+        ASSERT_TRUE(MainWindowTestAccess::DiagnoseAnzeige(*window_)->isActive());
     }
 
     sim::MonitorSim sim_;
@@ -158,7 +159,9 @@ TEST_P(Diagnosis, MonitorStatesReachTheAccessorsAndTheDisplay)
         sim::FaultSettings line;
         line.byte_time = sim::ByteTimeForBaud(9600);
         sim_.SetFaults(line);
-        ASSERT_TRUE(RunUntil([&] { return window_->StatusPanels[2]->text().startsWith(QLatin1Char(':')); }, 5000));
+        ASSERT_TRUE(RunUntil(
+            [&] { return MainWindowTestAccess::StatusPanels(*window_)[2]->text().startsWith(QLatin1Char(':')); },
+            5000));
         sim_.ClearFaults();
     }
     const QString folder = qEnvironmentVariable("VISTEL_DIAGNOSIS_SCREENSHOTS");
@@ -171,10 +174,10 @@ TEST_P(Diagnosis, MonitorStatesReachTheAccessorsAndTheDisplay)
     EXPECT_EQ(Model().UploadConfiguration(), asi::LinkProtocolError);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
     EXPECT_EQ(messages_.size(), 1u);
-    EXPECT_TRUE(window_->DiagnoseAnzeige->isActive());
+    EXPECT_TRUE(MainWindowTestAccess::DiagnoseAnzeige(*window_)->isActive());
 
     Item("DiagnoseItem")->trigger();
-    EXPECT_FALSE(window_->DiagnoseAnzeige->isActive());
+    EXPECT_FALSE(MainWindowTestAccess::DiagnoseAnzeige(*window_)->isActive());
     EXPECT_FALSE(Model().Tools().WorkerBusy());
     EXPECT_TRUE(window_->ComPortMenu()->menuAction()->isEnabled());
 }
@@ -185,7 +188,7 @@ TEST_P(Diagnosis, MonitorLeavingProtectiveOperationEndsTheDiagnosis)
     ASSERT_TRUE(RunUntil([&] { return OssdFirst() == 8; }));
     sim_.SetState(sim::MonitorState::Configuration);
     // The reader's status query finds configuration mode: off without the link-lost box.
-    ASSERT_TRUE(RunUntil([&] { return !window_->DiagnoseAnzeige->isActive(); }));
+    ASSERT_TRUE(RunUntil([&] { return !MainWindowTestAccess::DiagnoseAnzeige(*window_)->isActive(); }));
     EXPECT_FALSE(Item("DiagnoseItem")->isChecked());
     EXPECT_TRUE(messages_.empty());
     EXPECT_FALSE(Model().Tools().WorkerBusy());
@@ -201,14 +204,14 @@ TEST_P(Diagnosis, LinkThatCannotOpenEndsTheDiagnosisWithItsMessage)
     Model().Tools().Link()->Close(true);
     ::setenv(("VISTEL_COM" + std::to_string(kPort)).c_str(), (root_ / "dev/none").c_str(), 1);
     Item("DiagnoseItem")->trigger();
-    ASSERT_TRUE(RunUntil([&] { return !window_->DiagnoseAnzeige->isActive(); }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return !MainWindowTestAccess::DiagnoseAnzeige(*window_)->isActive(); }, 3000));
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_TRUE(messages_[0].startsWith(window_->Translator.Text(QStringLiteral("ERROR_004"))));
 }
 
 TEST_P(Diagnosis, TheLibraryWindowIsAwayWhileTheDiagnosisRuns)
 {
-    QWidget* library = window_->DeviceLibrary;
+    QWidget* library = MainWindowTestAccess::DeviceLibrary(*window_);
     ASSERT_NE(library, nullptr);
     QAction* docked = Item("WindowDockedViewItem");
     ASSERT_NE(docked, nullptr);
@@ -224,7 +227,7 @@ TEST_P(Diagnosis, TheLibraryWindowIsAwayWhileTheDiagnosisRuns)
         EXPECT_FALSE(library->isVisible()) << floating;
         EXPECT_FALSE(docked->isEnabled()) << floating;
         Item("DiagnoseItem")->trigger();
-        ASSERT_FALSE(window_->DiagnoseAnzeige->isActive());
+        ASSERT_FALSE(MainWindowTestAccess::DiagnoseAnzeige(*window_)->isActive());
         EXPECT_TRUE(library->isVisible()) << floating;
         EXPECT_TRUE(docked->isEnabled()) << floating;
     }
@@ -262,7 +265,7 @@ TEST_P(Diagnosis, TreeViewShowsTheStateImages)
 
     // Class 0 shows nothing; classes 1 to 4 are four different symbols, each pair of 1 to 3
     // combined into one picture of its own.
-    const ImageList& states = window_->StateImageList;
+    const ImageList& states = MainWindowTestAccess::StateImageList(*window_);
     ASSERT_EQ(states.Count(), 5);
     QList<QImage> seen;
     for (int c = 1; c <= 4; ++c) {
@@ -273,7 +276,8 @@ TEST_P(Diagnosis, TreeViewShowsTheStateImages)
     seen.clear();
     for (int first = 1; first <= 3; ++first)
         for (int second = 1; second <= 3; ++second) {
-            const QImage pair = window_->KonfigImageList.Image(DatenDlg->GetStateImage(first, second));
+            const QImage pair =
+                MainWindowTestAccess::KonfigImageList(*window_).Image(DatenDlg->GetStateImage(first, second));
             ASSERT_EQ(pair.size(), QSize(48, 24)) << first << second;
             EXPECT_FALSE(seen.contains(pair)) << first << second;
             seen << pair;
@@ -287,7 +291,7 @@ TEST_P(Diagnosis, TreeViewShowsTheStateImages)
     QTreeWidgetItem* block = root->child(0);
     ASSERT_EQ(PayloadOf(block)->Record, Model().GetDevice(0));
     const auto symbol = [&](const QTreeWidgetItem* node) {
-        return window_->KonfigImageList.Image(vistel::ui::ImageIndex(node));
+        return MainWindowTestAccess::KonfigImageList(*window_).Image(vistel::ui::ImageIndex(node));
     };
     EXPECT_TRUE(Shows(block, states.Image(4), symbol(block)));
     // The first code (8) blinks between grey and yellow, the second (0) is green.
@@ -309,7 +313,7 @@ TEST_P(Diagnosis, TreeViewShowsTheStateImages)
 TEST_P(Diagnosis, TheStatusPanelShowsWhatTheLastQueryFound)
 {
     QMenu* menu = window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"));
-    QLabel* panel = window_->StatusPanels[1];
+    QLabel* panel = MainWindowTestAccess::StatusPanels(*window_)[1];
     const auto query = [&] {
         window_->MonitorMenuClick(menu->menuAction());
         QCoreApplication::processEvents();
@@ -330,7 +334,8 @@ TEST_P(Diagnosis, TheStatusPanelShowsWhatTheLastQueryFound)
     silent.silence_after_lines = 0;
     sim_.SetFaults(silent);
     EXPECT_NE(query(), line) << "silent monitor";
-    EXPECT_EQ(window_->StatusPanels[2]->text(), window_->Translator.Text(QStringLiteral("ERROR_006")));
+    EXPECT_EQ(MainWindowTestAccess::StatusPanels(*window_)[2]->text(),
+              window_->Translator.Text(QStringLiteral("ERROR_006")));
 }
 
 // A recent file whose stored CRC is the monitor's, but whose slave tables are rebuilt on load
@@ -354,7 +359,7 @@ TEST_P(Diagnosis, AFileFoundByCrcIsOpenedOncePerStart)
     ASSERT_TRUE(RunUntil([&] { return !messages_.empty(); }, 5000));
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0], question);
-    EXPECT_FALSE(window_->DiagnoseAnzeige->isActive()) << "Cancel leaves the diagnosis off";
+    EXPECT_FALSE(MainWindowTestAccess::DiagnoseAnzeige(*window_)->isActive()) << "Cancel leaves the diagnosis off";
     EXPECT_TRUE(window_->CurrentFileName.endsWith(QStringLiteral("stale.WQ3")));
 }
 

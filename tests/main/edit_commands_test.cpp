@@ -11,6 +11,7 @@
 
 #include "ImageBuilder.h"
 #include "MainWindowFixture.h"
+#include "MainWindowTestAccess.h"
 #include "OASiKonfiguration.h"
 #include "TCheckConfigDlg.h"
 #include "TWorkingWindowForm.h"
@@ -107,12 +108,12 @@ TEST_F(EditCommandsTest, PastingOneCircuitsRootOntoTheOthersExchangesTheCircuits
     ASSERT_NE(Select(w, 0x00FF, -1), nullptr);
     EXPECT_TRUE(Enabled(w, "EditCopyItem"));
     w->Item("EditCopyItem")->trigger();
-    EXPECT_NE(w->ClipboardNode, nullptr);
+    EXPECT_NE(MainWindowTestAccess::ClipboardNode(*w), nullptr);
     ASSERT_NE(Select(w, 0xFF00, -1), nullptr);
     w->EditPaste();
     EXPECT_EQ(w->Configuration->GetDevice(0)->Mask(), 0xFF00);
     EXPECT_EQ(w->Configuration->GetDevice(1)->Mask(), 0x00FF);
-    EXPECT_EQ(w->ClipboardNode, nullptr) << "the rebuild forgets the clipboard";
+    EXPECT_EQ(MainWindowTestAccess::ClipboardNode(*w), nullptr) << "the rebuild forgets the clipboard";
     w->Item("EditUndoItem")->trigger();
     EXPECT_EQ(w->Configuration->GetDevice(0)->Mask(), 0x00FF);
 }
@@ -131,13 +132,13 @@ TEST_F(EditCommandsTest, DeleteRemovesTheSelectedBlockUnlessReadOnlyOrDiagnosing
         SCOPED_TRACE(c.name);
         THauptFenster* w = Open(b);
         ASSERT_NE(Select(w, 0x00FF, 1), nullptr);
-        w->ReadOnlyMode = c.readOnly;
+        MainWindowTestAccess::ReadOnlyMode(*w) = c.readOnly;
         if (c.diagnosis)
-            w->DiagnoseAnzeige->start(100000);
+            MainWindowTestAccess::DiagnoseAnzeige(*w)->start(100000);
         const ConfigurationImage before = w->Configuration->Image();
         answer_ = vistel::ui::mrYes;
         w->EditDelete();
-        w->DiagnoseAnzeige->stop();
+        MainWindowTestAccess::DiagnoseAnzeige(*w)->stop();
         EXPECT_EQ(w->Configuration->Image() != before, c.deleted);
         if (c.deleted) {
             int blocks = 0;
@@ -161,7 +162,7 @@ TEST_F(EditCommandsTest, TheCheckItemShowsTheFindingsWindowAndSavingOnlyANote)
     TCheckConfigDlg* dialog = CheckConfigDlg();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->Memo->toPlainText().isEmpty());
-    EXPECT_EQ(w->CheckResult, vistel::ui::mrYes);
+    EXPECT_EQ(MainWindowTestAccess::CheckResult(*w), vistel::ui::mrYes);
     dialog->hide();
     // From the save item: a note of two seconds, and the check result lets saving go on.
     answer_ = vistel::ui::mrYes;
@@ -169,7 +170,7 @@ TEST_F(EditCommandsTest, TheCheckItemShowsTheFindingsWindowAndSavingOnlyANote)
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_TRUE(messages_[0].buttonNames.isEmpty());
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(w->CheckResult, vistel::ui::mrYes);
+    EXPECT_EQ(MainWindowTestAccess::CheckResult(*w), vistel::ui::mrYes);
     answer_ = vistel::ui::mrNo;
 }
 

@@ -16,6 +16,7 @@
 
 #include "ImageBuilder.h"
 #include "MainWindowFixture.h"
+#include "MainWindowTestAccess.h"
 #include "OASiKonfiguration.h"
 #include "TBMDLG.h"
 
@@ -124,7 +125,8 @@ TEST_F(FileCommandsTest, AFailedOpenLeavesTheOpenConfigurationAsItWas)
         if (!c.content.empty())
             std::ofstream(bad, std::ios::binary) << c.content;
         w->CurrentFileName = QString::fromStdString(good);
-        w->RecentFiles = QStringList({QString::fromStdString(bad.string()), QString::fromStdString(good)});
+        MainWindowTestAccess::RecentFiles(*w) =
+            QStringList({QString::fromStdString(bad.string()), QString::fromStdString(good)});
         const State before = StateOf(w);
         messages_.clear();
         answer_ = vistel::ui::mrNo;  // keep the changes unsaved, then read the message
@@ -134,18 +136,19 @@ TEST_F(FileCommandsTest, AFailedOpenLeavesTheOpenConfigurationAsItWas)
         ASSERT_EQ(messages_.size(), 2u);
         EXPECT_EQ(messages_[1].type, vistel::ui::DialogType::Error);
         EXPECT_TRUE(messages_[1].text.contains(QString::fromStdString(bad.string())));
-        EXPECT_EQ(w->RecentFiles, QStringList({QString::fromStdString(good)})) << "the bad file leaves the list";
+        EXPECT_EQ(MainWindowTestAccess::RecentFiles(*w), QStringList({QString::fromStdString(good)}))
+            << "the bad file leaves the list";
         EXPECT_EQ(Slurp(good), goodBytes);
     }
     // Cancel in the save question is no failure of the file: no message, nothing leaves.
-    w->RecentFiles = QStringList({QString::fromStdString(good)});
+    MainWindowTestAccess::RecentFiles(*w) = QStringList({QString::fromStdString(good)});
     const State before = StateOf(w);
     messages_.clear();
     answer_ = vistel::ui::mrCancel;
     EXPECT_FALSE(w->OpenConfigurationFile(QString::fromStdString(good), true));
     EXPECT_EQ(messages_.size(), 1u);
     EXPECT_TRUE(StateOf(w) == before);
-    EXPECT_EQ(w->RecentFiles, QStringList({QString::fromStdString(good)}));
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*w), QStringList({QString::fromStdString(good)}));
     answer_ = vistel::ui::mrNo;
 }
 
@@ -180,7 +183,7 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldFileAndTheChanges)
         messages_.clear();
         answer_ = vistel::ui::mrYes;
         w->FileSave();
-        EXPECT_FALSE(w->SaveSucceeded);
+        EXPECT_FALSE(MainWindowTestAccess::SaveSucceeded(*w));
         EXPECT_TRUE(w->Configuration->IsModified()) << "not marked saved";
         EXPECT_TRUE(w->CurrentFileName.isEmpty()) << "closing asks again for a name";
         ASSERT_FALSE(messages_.empty());
@@ -212,7 +215,7 @@ TEST_F(FileCommandsTest, SavingChecksFirstAndWritesOnlyWQ3Files)
     ASSERT_EQ(proposals.size(), 1);
     EXPECT_EQ(proposals[0], QString::fromStdString(root_.path()) + QStringLiteral("|old plant.WQ3"));
     const fs::path saved = root_ / "old plant.WQ3";
-    EXPECT_TRUE(w->SaveSucceeded);
+    EXPECT_TRUE(MainWindowTestAccess::SaveSucceeded(*w));
     EXPECT_EQ(w->CurrentFileName.toStdString(), saved.string());
     EXPECT_FALSE(w->Configuration->IsModified());
     EXPECT_EQ(Slurp(old).size(), 4096u) << "the old file stays";
@@ -223,7 +226,7 @@ TEST_F(FileCommandsTest, SavingChecksFirstAndWritesOnlyWQ3Files)
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_TRUE(messages_[0].buttonNames.isEmpty());
     EXPECT_EQ(messages_[0].text, w->Translator.Text(QStringLiteral("ERROR_016")));
-    EXPECT_EQ(w->RecentFiles.first().toStdString(), saved.string());
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*w).first().toStdString(), saved.string());
 
     // A ".WQ3" name chosen beside an existing one is asked again, not overwritten unasked.
     proposals.clear();
@@ -234,7 +237,7 @@ TEST_F(FileCommandsTest, SavingChecksFirstAndWritesOnlyWQ3Files)
     };
     w->FileSaveAs();
     EXPECT_EQ(calls, 2) << "the changed name existed: the dialog comes back";
-    EXPECT_FALSE(w->SaveSucceeded);
+    EXPECT_FALSE(MainWindowTestAccess::SaveSucceeded(*w));
     answer_ = vistel::ui::mrNo;
 }
 
@@ -252,7 +255,7 @@ TEST_F(FileCommandsTest, TheRecentFilesSurviveARestartNewestFirst)
     for (int i = 8; i >= 1; --i)
         if (i != 3)
             expected << QString::fromStdString(files[i]);
-    EXPECT_EQ(w->RecentFiles, expected) << "the first file was pushed out by the ninth";
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*w), expected) << "the first file was pushed out by the ninth";
     EXPECT_EQ(w->Item("File0")->text(), QStringLiteral("&1 ") + QString::fromStdString(files[3]));
     EXPECT_FALSE(w->Item("File7")->text().isEmpty());
     w->close();
@@ -262,7 +265,7 @@ TEST_F(FileCommandsTest, TheRecentFilesSurviveARestartNewestFirst)
     // A file gone meanwhile is dropped when chosen; the others stay in their order.
     fs::remove(files[8]);
     w = Show();
-    EXPECT_EQ(w->RecentFiles, expected);
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*w), expected);
     QAction* second = w->Item("File1");
     ASSERT_TRUE(second->isVisible());
     messages_.clear();
@@ -270,7 +273,7 @@ TEST_F(FileCommandsTest, TheRecentFilesSurviveARestartNewestFirst)
     EXPECT_FALSE(w->ConfigLoaded);
     ASSERT_EQ(messages_.size(), 1u);
     expected.removeAt(1);
-    EXPECT_EQ(w->RecentFiles, expected);
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*w), expected);
     EXPECT_TRUE(w->Item("File6")->isVisible());
     EXPECT_FALSE(w->Item("File7")->isVisible());
 }
@@ -288,7 +291,7 @@ TEST_F(FileCommandsTest, AnErroneousFileOfANewerProgramIsNotOpened)
     EXPECT_EQ(messages_[0].text, w->Translator.Text(QStringLiteral("ERROR_026")));
     EXPECT_FALSE(w->ConfigLoaded);
     EXPECT_TRUE(w->CurrentFileName.isEmpty());
-    EXPECT_EQ(w->RecentFiles, QStringList({QString::fromStdString(same)}));
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*w), QStringList({QString::fromStdString(same)}));
     EXPECT_EQ(w->Configuration->GetTitle(), "") << "the model is reset";
     // Without the check (diagnosis, tests) such a file opens.
     EXPECT_TRUE(w->OpenConfigurationFile(QString::fromStdString(newer), false));
@@ -309,7 +312,8 @@ TEST_F(FileCommandsTest, TheFileItemsFollowTheLoadedConfiguration)
     for (const char* name : {"SaveButton", "SaveAsButton", "PrintButton", "MonitorButton", "CheckButton",
                              "DeviceIndexButton"})
         EXPECT_TRUE(w->Button(name)->isEnabled()) << name;
-    EXPECT_EQ(w->windowTitle(), w->BaseCaption + " - [a] - [" + QString::fromStdString(root_ / "a.WQ3") + "]");
+    EXPECT_EQ(w->windowTitle(),
+              MainWindowTestAccess::BaseCaption(*w) + " - [a] - [" + QString::fromStdString(root_ / "a.WQ3") + "]");
 }
 
 TEST_F(FileCommandsTest, NewRunsTheBusInformationDialogOnAFreshConfiguration)

@@ -15,6 +15,7 @@
 
 #include "Database.h"
 #include "MainWindowFixture.h"
+#include "MainWindowTestAccess.h"
 #include "TAnzeigeDlg.h"
 #include "TAssignDevIndexDlg.h"
 #include "TBMDLG.h"
@@ -142,8 +143,8 @@ TEST_F(HelpPagesTest, EveryHelpNumberOpensItsPageAndDestinationInEveryLanguageAn
         SCOPED_TRACE(std::string("OEM '") + oem + "'");
         Registry(std::string("\"OemId\"=\"") + oem + "\"\n");
         THauptFenster* w = Show();
-        ASSERT_EQ(w->OemId, QString::fromLatin1(oem));
-        ASSERT_FALSE(w->HelpFiles.isEmpty());
+        ASSERT_EQ(MainWindowTestAccess::OemId(*w), QString::fromLatin1(oem));
+        ASSERT_FALSE(MainWindowTestAccess::HelpFiles(*w).isEmpty());
         std::map<int, std::string> numbers = WindowHelpNumbers(w);
         for (const int n : {1, 2, 4, 300, 301, 309, 310, 5000, 10000})
             EXPECT_TRUE(numbers.count(n)) << "the windows were found: " << n;

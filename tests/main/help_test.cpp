@@ -20,6 +20,7 @@
 
 #include "ImageBuilder.h"
 #include "MainWindowFixture.h"
+#include "MainWindowTestAccess.h"
 #include "OASiKonfiguration.h"
 #include "TInfoDialog.h"
 #include "TSTARTDLG.h"
@@ -64,8 +65,8 @@ protected:
     THauptFenster* ShowWithReader()
     {
         THauptFenster* w = Show();
-        w->PdfReader = QString::fromStdString(FakeReader());
-        w->PdfReaderState = 1;
+        MainWindowTestAccess::PdfReader(*w) = QString::fromStdString(FakeReader());
+        MainWindowTestAccess::PdfReaderState(*w) = 1;
         return w;
     }
 
@@ -79,7 +80,7 @@ TEST_F(HelpTest, EveryHelpNumberOfTheProgramHasItsShippedPageInBothLanguages)
     fs::copy(VISTEL_BUILT_HELP, Program() / "Help", fs::copy_options::recursive);
     fs::rename(Program() / "Help/DE", Program() / "Help/de");
     THauptFenster* w = Show();
-    ASSERT_FALSE(w->HelpFiles.isEmpty()) << "the index is found ignoring case";
+    ASSERT_FALSE(MainWindowTestAccess::HelpFiles(*w).isEmpty()) << "the index is found ignoring case";
     const struct {
         int number;
         const char* page;
@@ -187,16 +188,18 @@ TEST_F(HelpTest, MissingReaderPagesAndManualsAreSaidClearly)
         const char* file;  // the message names it
     } cases[] = {
         {"no reader, help", 0, [](THauptFenster* w) { w->ShowHelpTopic(800); }, "HELP_NO_VIEWER_PAGE", "help/DE/"},
-        {"no reader, document", 0, [](THauptFenster* w) { w->OpenDocument(w->ManualFolder + "x.pdf"); },
+        {"no reader, document", 0,
+         [](THauptFenster* w) { w->OpenDocument(MainWindowTestAccess::ManualFolder(*w) + "x.pdf"); },
          "HELP_NO_VIEWER_MANUAL", "x.pdf"},
         {"no help installed", 1, [](THauptFenster* w) { w->ShowHelpTopic(800); }, "HELP_DOCUMENT_MISSING", ""},
-        {"no such manual", 1, [](THauptFenster* w) { w->OpenDocument(w->ManualFolder + "x.pdf"); },
+        {"no such manual", 1,
+         [](THauptFenster* w) { w->OpenDocument(MainWindowTestAccess::ManualFolder(*w) + "x.pdf"); },
          "HELP_DOCUMENT_MISSING", "x.pdf"},
     };
-    w->PdfReader = QString::fromStdString(FakeReader());
+    MainWindowTestAccess::PdfReader(*w) = QString::fromStdString(FakeReader());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        w->PdfReaderState = c.readerState;
+        MainWindowTestAccess::PdfReaderState(*w) = c.readerState;
         messages_.clear();
         c.run(w);
         ASSERT_EQ(messages_.size(), 1u);
@@ -208,13 +211,13 @@ TEST_F(HelpTest, MissingReaderPagesAndManualsAreSaidClearly)
         EXPECT_FALSE(fs::exists(trace_)) << "nothing was started";
     }
     // A reader that cannot start counts as none from then on.
-    w->PdfReader = QString::fromStdString(root_ / "gone");
-    w->PdfReaderState = 1;
+    MainWindowTestAccess::PdfReader(*w) = QString::fromStdString(root_ / "gone");
+    MainWindowTestAccess::PdfReaderState(*w) = 1;
     fs::create_directories(Program() / "manuals/DE");
     std::ofstream(Program() / "manuals/DE/a.pdf") << "%PDF";
     messages_.clear();
-    EXPECT_FALSE(w->OpenDocument(w->ManualFolder + "a.pdf"));
-    EXPECT_EQ(w->PdfReaderState, 0);
+    EXPECT_FALSE(w->OpenDocument(MainWindowTestAccess::ManualFolder(*w) + "a.pdf"));
+    EXPECT_EQ(MainWindowTestAccess::PdfReaderState(*w), 0);
     ASSERT_EQ(messages_.size(), 1u);
 }
 
@@ -260,7 +263,7 @@ TEST_F(HelpTest, ThePluginRunsOnlyFromTheProgramFolderOnCtrlRightClick)
     fs::copy_file(VISTEL_TEST_PLUGIN, elsewhere / "libQuillmor.so");
     ::setenv("LD_LIBRARY_PATH", elsewhere.c_str(), 1);
     w->HelpAboutButtonMouseDown(Qt::RightButton, Qt::ControlModifier);
-    EXPECT_EQ(w->PluginLibrary, nullptr);
+    EXPECT_EQ(MainWindowTestAccess::PluginLibrary(*w), nullptr);
     EXPECT_FALSE(fs::exists(trace));
     EXPECT_TRUE(messages_.empty());
     ::unsetenv("LD_LIBRARY_PATH");
@@ -284,7 +287,7 @@ TEST_F(HelpTest, ThePluginRunsOnlyFromTheProgramFolderOnCtrlRightClick)
         EXPECT_EQ(fs::exists(trace), c.runs) << int(c.buttons) << " " << int(c.modifiers);
     }
     EXPECT_EQ(QString::fromStdString(Slurp(trace)), model) << "called with the model";
-    EXPECT_NE(w->PluginLibrary, nullptr);
+    EXPECT_NE(MainWindowTestAccess::PluginLibrary(*w), nullptr);
     ::unsetenv("QUILLMOR_TRACE");
 }
 

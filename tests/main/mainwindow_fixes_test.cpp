@@ -18,6 +18,7 @@
 #include "IniFile.h"
 #include "MainWindowFixture.h"
 #include "MainWindowStatusPanel.h"
+#include "MainWindowTestAccess.h"
 #include "ToolGlyphs.h"
 
 namespace {
@@ -27,7 +28,7 @@ using StatusPanelTest = MainWindowFixture;
 TEST_F(StatusPanelTest, ATextThatDoesNotFitEndsWithAnEllipsisAndShowsWholeAsTooltip)
 {
     THauptFenster* window = Show();
-    auto* panel = dynamic_cast<StatusPanel*>(window->StatusPanels[0]);
+    auto* panel = dynamic_cast<StatusPanel*>(MainWindowTestAccess::StatusPanels(*window)[0]);
     ASSERT_NE(panel, nullptr);
     const QString longText = QStringLiteral(
         "Konfiguration wird in den Sicherheitsmonitor geschrieben, bitte warten Sie bis zum Ende der Übertragung");
@@ -58,11 +59,11 @@ TEST_F(RecentFilesTest, NamesThatDifferOnlyInCaseAreTwoFilesButOneFileIsOneEntry
         window->CurrentFileName = name;
         window->AddRecentFile();
     }
-    ASSERT_EQ(window->RecentFiles.size(), 2);
-    EXPECT_EQ(window->RecentFiles[0], folder + QStringLiteral("/./B.WQ3"));
-    EXPECT_EQ(window->RecentFiles[1], folder + QStringLiteral("/b.wq3"));
+    ASSERT_EQ(MainWindowTestAccess::RecentFiles(*window).size(), 2);
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*window)[0], folder + QStringLiteral("/./B.WQ3"));
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*window)[1], folder + QStringLiteral("/b.wq3"));
     window->RemoveRecentFile(folder + QStringLiteral("/B.WQ3"));
-    EXPECT_EQ(window->RecentFiles, QStringList{folder + QStringLiteral("/b.wq3")});
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*window), QStringList{folder + QStringLiteral("/b.wq3")});
 }
 
 TEST_F(RecentFilesTest, TheSettingsKeepNamesThatDifferOnlyInCase)
@@ -78,8 +79,8 @@ TEST_F(RecentFilesTest, TheSettingsKeepNamesThatDifferOnlyInCase)
         ini.UpdateFile();
     }
     THauptFenster* window = Start();
-    EXPECT_EQ(window->RecentFiles, (QStringList{QString::fromStdString(root_ / "B.WQ3"),
-                                                QString::fromStdString(root_ / "b.wq3")}));
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*window),
+              (QStringList{QString::fromStdString(root_ / "B.WQ3"), QString::fromStdString(root_ / "b.wq3")}));
 }
 
 using ToolBarTest = MainWindowFixture;
@@ -113,27 +114,27 @@ TEST_F(ToolBarTest, EveryButtonHasAGlyphOfItsOwnAndAVisiblyDisabledLook)
     THauptFenster* window = Show();
     window->Button(QStringLiteral("SaveButton"))->setEnabled(true);
     window->Button(QStringLiteral("CheckButton"))->setEnabled(true);
-    window->StatusPanels[0]->setText(QStringLiteral(
+    MainWindowTestAccess::StatusPanels(*window)[0]->setText(QStringLiteral(
         "Konfiguration wird in den Sicherheitsmonitor geschrieben, bitte warten Sie bis zum Ende der Übertragung"));
     Screenshot(window, QStringLiteral("toolbar_de"));
     window->Item(QStringLiteral("LanguageItem_EN"))->trigger();
-    window->StatusPanels[0]->setText(QStringLiteral(
+    MainWindowTestAccess::StatusPanels(*window)[0]->setText(QStringLiteral(
         "The configuration is being written into the safety monitor, please wait for the transfer to end"));
     Screenshot(window, QStringLiteral("toolbar_en"));
     if (!qEnvironmentVariableIsEmpty("VISTEL_SCREENSHOT_DIR")) {
-        QList<QToolButton*> all = window->SpeedBar->findChildren<QToolButton*>();
+        QList<QToolButton*> all = MainWindowTestAccess::SpeedBar(*window)->findChildren<QToolButton*>();
         QList<bool> was;
         for (QToolButton* b : all) {
             was << b->isEnabled();
             b->setEnabled(true);
         }
-        Screenshot(window->SpeedBar, QStringLiteral("toolbar_enabled"));
+        Screenshot(MainWindowTestAccess::SpeedBar(*window), QStringLiteral("toolbar_enabled"));
         for (int i = 0; i < all.size(); ++i) all[i]->setEnabled(was[i]);
     }
     std::set<QByteArray> seen;
     int buttons = 0;
     QStringList names;
-    for (QToolButton* button : window->SpeedBar->findChildren<QToolButton*>()) {
+    for (QToolButton* button : MainWindowTestAccess::SpeedBar(*window)->findChildren<QToolButton*>()) {
         if (button->objectName().isEmpty() || button->objectName().startsWith(QLatin1String("qt_")))
             continue;
         ++buttons;

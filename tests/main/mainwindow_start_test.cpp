@@ -26,6 +26,7 @@
 #include "IniFile.h"
 #include "MainWindowFixture.h"
 #include "Form.h"
+#include "MainWindowTestAccess.h"
 #include "MessageBox.h"
 #include "OASiKonfiguration.h"
 #include "TBMDLG.h"
@@ -159,8 +160,8 @@ TEST_F(MainWindowTest, FirstStartCopiesTheMasterSettingsWithTheLanguageOfTheRegi
         EXPECT_EQ(Checked(w->LanguageMenu()), c.checked);
         w->show();
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(c.caption));
-        EXPECT_EQ(w->BaseCaption, QString::fromUtf8(c.caption));
-        EXPECT_TRUE(w->StartTimer->isActive());
+        EXPECT_EQ(MainWindowTestAccess::BaseCaption(*w), QString::fromUtf8(c.caption));
+        EXPECT_TRUE(MainWindowTestAccess::StartTimer(*w)->isActive());
         ASSERT_TRUE(Close());
     }
     EXPECT_TRUE(messages_.empty());
@@ -257,7 +258,7 @@ TEST_F(MainWindowTest, SettingsWrittenAtCloseAreReadBackAtTheNextStart)
     w->RasterHor = 120;
     w->RasterVer = 60;
     w->PrinterScaleMode = 2;
-    w->UserIconFolder = QString::fromStdString(root_ / "icons/");
+    MainWindowTestAccess::UserIconFolder(*w) = QString::fromStdString(root_ / "icons/");
     w->Item("ExtrasStartAssistentItem")->trigger();
     w->ComPortItem_COMxClick(w->Item("ComPortItem_COM2"));
     w->LanguageItem_AnyClick(w->Item("LanguageItem_EN"));
@@ -288,16 +289,16 @@ TEST_F(MainWindowTest, SettingsWrittenAtCloseAreReadBackAtTheNextStart)
     EXPECT_EQ(w->RasterHor, 120);
     EXPECT_EQ(w->RasterVer, 60);
     EXPECT_EQ(w->PrinterScaleMode, 2);
-    EXPECT_EQ(w->UserIconFolder, QString::fromStdString(root_ / "icons/"));
+    EXPECT_EQ(MainWindowTestAccess::UserIconFolder(*w), QString::fromStdString(root_ / "icons/"));
     EXPECT_FALSE(w->Item("ExtrasStartAssistentItem")->isChecked());
     EXPECT_EQ(Checked(w->ComPortMenu()), "ComPortItem_COM2");
     EXPECT_EQ(w->Tools()->ComPort(), 2);
     EXPECT_EQ(Checked(w->LanguageMenu()), "LanguageItem_EN");
     EXPECT_EQ(w->size(), QSize(777, 555));
     EXPECT_EQ(w->pos(), QPoint(31, 42));
-    ASSERT_EQ(w->RecentFiles.size(), 7);
-    EXPECT_EQ(w->RecentFiles.first(), "/data/file9.WQ3");
-    EXPECT_EQ(w->RecentFiles.last(), "/data/file2.WQ3");
+    ASSERT_EQ(MainWindowTestAccess::RecentFiles(*w).size(), 7);
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*w).first(), "/data/file9.WQ3");
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*w).last(), "/data/file2.WQ3");
     // The File menu shows them with their numbers.
     QAction* first = w->findChild<QAction*>("File0");
     EXPECT_TRUE(first->isVisible());
@@ -420,7 +421,7 @@ TEST_F(MainWindowTest, ASaveThatFailsIsReportedAndTheWindowStays)
     EXPECT_EQ(messages_[2].type, vistel::ui::DialogType::Error);
     EXPECT_TRUE(messages_[2].text.contains(w->Translator.Text(QStringLiteral("ERROR_000")))) << messages_[2].text.toStdString();
     ASSERT_EQ(HauptFenster, w);
-    EXPECT_FALSE(w->SaveSucceeded);
+    EXPECT_FALSE(MainWindowTestAccess::SaveSucceeded(*w));
     EXPECT_TRUE(w->CurrentFileName.isEmpty());
     EXPECT_TRUE(w->Configuration->IsModified());
     EXPECT_FALSE(fs::exists(file));
@@ -522,12 +523,12 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsOpenedByTheStartTimer)
             return int(vistel::ui::mrCancel);
         };
         w->show();
-        ASSERT_TRUE(w->StartTimer->isActive());
-        EXPECT_TRUE(w->StartTimer->isSingleShot());
-        EXPECT_EQ(w->StartTimer->interval(), 1000);
+        ASSERT_TRUE(MainWindowTestAccess::StartTimer(*w)->isActive());
+        EXPECT_TRUE(MainWindowTestAccess::StartTimer(*w)->isSingleShot());
+        EXPECT_EQ(MainWindowTestAccess::StartTimer(*w)->interval(), 1000);
         EXPECT_FALSE(w->ConfigLoaded) << "nothing before the timer";
         w->StartTimerTimer();
-        EXPECT_FALSE(w->StartTimer->isActive());
+        EXPECT_FALSE(MainWindowTestAccess::StartTimer(*w)->isActive());
         EXPECT_EQ(w->ConfigLoaded, c.loaded);
         EXPECT_EQ(static_cast<int>(messages_.size()), c.messages);
         EXPECT_EQ(assistantShown, c.arguments.isEmpty() ? 1 : 0) << "the assistant only without a file";
@@ -535,7 +536,7 @@ TEST_F(MainWindowTest, AFileNamedOnTheCommandLineIsOpenedByTheStartTimer)
             EXPECT_EQ(w->CurrentFileName.toStdString(), file);
             EXPECT_EQ(w->Configuration->GetTitle(), "Plant 7");
             EXPECT_EQ(w->windowTitle().toStdString(), "Konfigurator für AS-i Sicherheitsmonitor - [Plant 7] - [" + file + "]");
-            EXPECT_EQ(w->RecentFiles, QStringList({QString::fromStdString(file)}));
+            EXPECT_EQ(MainWindowTestAccess::RecentFiles(*w), QStringList({QString::fromStdString(file)}));
             EXPECT_TRUE(w->Item("FileSaveItem")->isEnabled());
         } else {
             EXPECT_TRUE(w->CurrentFileName.isEmpty());
@@ -558,14 +559,15 @@ TEST_F(MainWindowTest, AFileThatCannotBeReadIsReportedAndDroppedFromTheRecentFil
     Spit(settings_, "[LastFiles]\nFile0=" + broken + "\nFile1=" + good + "\n");
     THauptFenster* w = Start({QString::fromStdString(broken)});
     w->show();
-    ASSERT_EQ(w->RecentFiles, QStringList({QString::fromStdString(broken), QString::fromStdString(good)}));
+    ASSERT_EQ(MainWindowTestAccess::RecentFiles(*w),
+              QStringList({QString::fromStdString(broken), QString::fromStdString(good)}));
     w->StartTimerTimer();
     EXPECT_FALSE(w->ConfigLoaded);
     EXPECT_TRUE(w->CurrentFileName.isEmpty());
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].type, vistel::ui::DialogType::Error);
     EXPECT_TRUE(messages_[0].text.contains(QString::fromStdString(broken))) << messages_[0].text.toStdString();
-    EXPECT_EQ(w->RecentFiles, QStringList({QString::fromStdString(good)}));
+    EXPECT_EQ(MainWindowTestAccess::RecentFiles(*w), QStringList({QString::fromStdString(good)}));
     ASSERT_TRUE(Close());
 }
 
@@ -577,7 +579,7 @@ TEST_F(MainWindowTest, PostedMessagesRunAfterThePosterReturned)
     QCoreApplication::sendPostedEvents(w);
     EXPECT_FALSE(cascade->isEnabled()) << "no working window";
 
-    auto* child = w->MdiArea->addSubWindow(new QWidget);
+    auto* child = MainWindowTestAccess::MdiArea(*w)->addSubWindow(new QWidget);
     QCoreApplication::postEvent(w, new QEvent(THauptFenster::WM_WINDOWS_CHANGED));
     EXPECT_FALSE(cascade->isEnabled()) << "posted, not sent";
     QCoreApplication::sendPostedEvents(w);
@@ -595,9 +597,9 @@ TEST_F(MainWindowTest, PostedMessagesRunAfterThePosterReturned)
     // Status texts of a worker thread reach their panels through the window's own thread.
     std::thread worker([w] { w->SetStatusText(1, "Status: 14"); w->SetStatusText(7, "no such panel"); });
     worker.join();
-    EXPECT_EQ(w->StatusPanels[1]->text(), "") << "queued, not set from the worker";
+    EXPECT_EQ(MainWindowTestAccess::StatusPanels(*w)[1]->text(), "") << "queued, not set from the worker";
     QCoreApplication::sendPostedEvents(w);
-    EXPECT_EQ(w->StatusPanels[1]->text(), "Status: 14");
+    EXPECT_EQ(MainWindowTestAccess::StatusPanels(*w)[1]->text(), "Status: 14");
 
     // Without its model the window does not close.
     w->Configuration.reset();
@@ -625,15 +627,15 @@ TEST_F(MainWindowTest, MenuItemsStartDisabledUntilTheirStateAllowsThem)
         EXPECT_TRUE(w->Item(name)->isEnabled()) << name;
     // Texts as the language database gives them, and the status panels.
     EXPECT_EQ(w->Item("WriteItem")->text(), QString::fromUtf8("&Neukonfiguration ..."));
-    EXPECT_EQ(w->StatusPanels[0]->minimumWidth(), 250);
-    EXPECT_EQ(w->StatusPanels[1]->minimumWidth(), 140);
-    EXPECT_EQ(w->StatusPanels[2]->minimumWidth(), 400);
+    EXPECT_EQ(MainWindowTestAccess::StatusPanels(*w)[0]->minimumWidth(), 250);
+    EXPECT_EQ(MainWindowTestAccess::StatusPanels(*w)[1]->minimumWidth(), 140);
+    EXPECT_EQ(MainWindowTestAccess::StatusPanels(*w)[2]->minimumWidth(), 400);
     w->LanguageItem_AnyClick(w->Item("LanguageItem_EN"));
     EXPECT_EQ(w->Item("WriteItem")->text(), "&Write configuration ...");
     EXPECT_EQ(w->windowTitle(), "Configurator for AS-i safety monitor");
     // A hint goes to panel 0.
     w->Item("FileOpenItem")->showStatusText(w);
-    EXPECT_EQ(w->StatusPanels[0]->text(), "Open a configuration file");
+    EXPECT_EQ(MainWindowTestAccess::StatusPanels(*w)[0]->text(), "Open a configuration file");
 }
 
 TEST_F(MainWindowTest, RegistryValuesHelpIndexAndPdfReader)
@@ -667,18 +669,18 @@ TEST_F(MainWindowTest, RegistryValuesHelpIndexAndPdfReader)
         Registry(c.registry);
         Spit(settings_, c.settings);
         THauptFenster* w = Start();
-        EXPECT_EQ(w->OemId, c.oem);
-        EXPECT_EQ(w->MutingEnabled, c.muting);
-        EXPECT_EQ(w->HelpFiles, c.files);
-        EXPECT_EQ(w->PdfReaderState, c.readerState);
+        EXPECT_EQ(MainWindowTestAccess::OemId(*w), c.oem);
+        EXPECT_EQ(MainWindowTestAccess::MutingEnabled(*w), c.muting);
+        EXPECT_EQ(MainWindowTestAccess::HelpFiles(*w), c.files);
+        EXPECT_EQ(MainWindowTestAccess::PdfReaderState(*w), c.readerState);
         if (c.readerState) {
-            EXPECT_EQ(w->PdfReader.toStdString(), reader);
+            EXPECT_EQ(MainWindowTestAccess::PdfReader(*w).toStdString(), reader);
         }
-        ASSERT_EQ(w->HelpDestinations.size(), 2u) << "one list per language item";
+        ASSERT_EQ(MainWindowTestAccess::HelpDestinations(*w).size(), 2u) << "one list per language item";
         if (c.oem == std::string("KORVA")) {
-            EXPECT_EQ(w->HelpDestinations[1], QStringList({"800=intro/f1"}));
+            EXPECT_EQ(MainWindowTestAccess::HelpDestinations(*w)[1], QStringList({"800=intro/f1"}));
         } else {
-            EXPECT_EQ(w->HelpDestinations[0], QStringList({"800=start/f1"}));
+            EXPECT_EQ(MainWindowTestAccess::HelpDestinations(*w)[0], QStringList({"800=start/f1"}));
         }
         DestroyApplicationForms();
     }
@@ -687,10 +689,10 @@ TEST_F(MainWindowTest, RegistryValuesHelpIndexAndPdfReader)
         fs::remove(root_ / "registry/HKEY_LOCAL_MACHINE.reg");
         Spit(settings_, "");
         THauptFenster* w = Start();
-        EXPECT_EQ(w->OemId, "");
-        EXPECT_FALSE(w->MutingEnabled);
-        EXPECT_EQ(w->HelpFiles, QStringList({"f1=Hilfe.pdf"}));
-        EXPECT_EQ(w->PdfReaderState, 0);
+        EXPECT_EQ(MainWindowTestAccess::OemId(*w), "");
+        EXPECT_FALSE(MainWindowTestAccess::MutingEnabled(*w));
+        EXPECT_EQ(MainWindowTestAccess::HelpFiles(*w), QStringList({"f1=Hilfe.pdf"}));
+        EXPECT_EQ(MainWindowTestAccess::PdfReaderState(*w), 0);
         DestroyApplicationForms();
     }
     ::setenv("PATH", oldPath.c_str(), 1);
@@ -703,11 +705,12 @@ TEST_F(MainWindowTest, TheFirstShowingFillsTheImageLists)
     ASSERT_GT(last, 0);
     w->show();
     // Symbols 0 to the largest of the catalogue, the AND symbol, then the catalogue's own.
-    EXPECT_EQ(w->ImageListe.Count(), last + 3);
-    EXPECT_EQ(w->DisableImageList.Count(), 3 * (last + 1));
-    EXPECT_GE(w->KonfigImageList.Count(), w->ImageListe.Count());
-    EXPECT_EQ(w->KonfigImageList.Width(), 48);
-    EXPECT_EQ(w->ImageListe.Image(0).width(), 24) << "a missing symbol file shows the unknown symbol";
+    EXPECT_EQ(MainWindowTestAccess::ImageListe(*w).Count(), last + 3);
+    EXPECT_EQ(MainWindowTestAccess::DisableImageList(*w).Count(), 3 * (last + 1));
+    EXPECT_GE(MainWindowTestAccess::KonfigImageList(*w).Count(), MainWindowTestAccess::ImageListe(*w).Count());
+    EXPECT_EQ(MainWindowTestAccess::KonfigImageList(*w).Width(), 48);
+    EXPECT_EQ(MainWindowTestAccess::ImageListe(*w).Image(0).width(), 24)
+        << "a missing symbol file shows the unknown symbol";
 }
 
 TEST_F(MainWindowTest, SymbolBitmapsAreFoundWhateverTheCaseOfTheirNames)
@@ -725,11 +728,12 @@ TEST_F(MainWindowTest, SymbolBitmapsAreFoundWhateverTheCaseOfTheirNames)
     bitmap("ICON_0001d.bmp", qRgb(0, 255, 0));
     THauptFenster* w = Start();
     w->show();
-    ASSERT_GT(w->ImageListe.Count(), 2);
-    ASSERT_GT(w->DisableImageList.Count(), 3);
-    EXPECT_EQ(w->ImageListe.Image(0).pixel(0, 0), qRgb(0, 0, 255)) << "a missing symbol shows the unknown one";
-    EXPECT_EQ(w->ImageListe.Image(1).pixel(0, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(w->DisableImageList.Image(3).pixel(0, 0), qRgb(0, 255, 0));
+    ASSERT_GT(MainWindowTestAccess::ImageListe(*w).Count(), 2);
+    ASSERT_GT(MainWindowTestAccess::DisableImageList(*w).Count(), 3);
+    EXPECT_EQ(MainWindowTestAccess::ImageListe(*w).Image(0).pixel(0, 0), qRgb(0, 0, 255))
+        << "a missing symbol shows the unknown one";
+    EXPECT_EQ(MainWindowTestAccess::ImageListe(*w).Image(1).pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(MainWindowTestAccess::DisableImageList(*w).Image(3).pixel(0, 0), qRgb(0, 255, 0));
 }
 
 TEST(ShippedFilesTest, TheNewConfigurationAndTheMasterSettings)

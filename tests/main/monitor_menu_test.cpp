@@ -33,6 +33,7 @@
 #include "Form.h"
 #include "ImageBuilder.h"
 #include "IniFile.h"
+#include "MainWindowTestAccess.h"
 #include "MessageBox.h"
 #include "ModalWindows.h"
 #include "ModelTestAccess.h"
@@ -122,7 +123,7 @@ protected:
         clock_ = timer.get();
         PASSDLG = new TPASSDLG(nullptr, std::move(timer));
         // The test plants are no complete safety configurations; the check has its own case.
-        window_->NoConfigCheck = 1;
+        MainWindowTestAccess::NoConfigCheck(*window_) = 1;
         ASSERT_TRUE(ShowQuiet(window_, [this] { ++beeps_; }));
     }
 
@@ -137,7 +138,7 @@ protected:
     asi::CASITools& Tools() { return *window_->Tools(); }
     QString Text(const char* key) const { return window_->Translator.Text(QLatin1String(key)); }
     QAction* Item(const char* name) const { return window_->Item(QLatin1String(name)); }
-    QString Panel(int i) const { return window_->StatusPanels[i]->text(); }
+    QString Panel(int i) const { return MainWindowTestAccess::StatusPanels(*window_)[i]->text(); }
 
     // The message's key among those the monitor commands show; its text when none.
     std::string KeyOf(const QString& text) const
@@ -211,7 +212,7 @@ TEST_P(MonitorMenu, StatusQueryEnablesTheCommandsOfTheMonitorState)
         SCOPED_TRACE(c.name);
         sim_.SetState(c.state);
         sim_.SetValidated(c.validated);
-        window_->LastMonitorItem = nullptr;
+        MainWindowTestAccess::LastMonitorItem(*window_) = nullptr;
         window_->MonitorMenuClick(window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"))->menuAction());
         for (const char* name : {"DiagnoseItem", "ReadItem", "WriteItem", "TeachItem", "ProtokollItem", "ValidItem",
                                  "StartItem", "StoppItem", "PasswordItem"}) {
@@ -238,11 +239,11 @@ TEST_P(MonitorMenu, StatusQueryEnablesTheCommandsOfTheMonitorState)
     // The status window opens from the status line in configuration mode only, once a click.
     int statusWindows = 0;
     window_->MonitorEntries.showMonitorStatus = [&] { ++statusWindows; };
-    QTest::mouseClick(window_->StatusPanels[2], Qt::LeftButton);
+    QTest::mouseClick(MainWindowTestAccess::StatusPanels(*window_)[2], Qt::LeftButton);
     EXPECT_EQ(statusWindows, 0) << "protective operation";
     sim_.SetState(sim::MonitorState::Configuration);
     window_->MonitorMenuClick(window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"))->menuAction());
-    QTest::mouseClick(window_->StatusPanels[2], Qt::LeftButton);
+    QTest::mouseClick(MainWindowTestAccess::StatusPanels(*window_)[2], Qt::LeftButton);
     EXPECT_EQ(statusWindows, 1);
     sim_.SetState(sim::MonitorState::Protective);
     window_->MonitorMenuClick(window_->findChild<QMenu*>(QStringLiteral("MonitorMenu"))->menuAction());
@@ -325,8 +326,9 @@ TEST_P(MonitorGates, DownloadPreconditions)
          {"TEXT_014"}, 0, false},
         {"few addresses filled in", withSlaves(3).Build(), {{"TEXT_014", {vistel::ui::mrYes}}}, {}, true, 'S',
          {"TEXT_014"}, 1, true},
-        {"check errors", Plant().Build(), {}, [](THauptFenster& w, OASiKonfiguration&) { w.NoConfigCheck = 0; }, false,
-         'S', {}, 0, false},
+        {"check errors", Plant().Build(), {},
+         [](THauptFenster& w, OASiKonfiguration&) { MainWindowTestAccess::NoConfigCheck(w) = 0; }, false, 'S', {}, 0,
+         false},
         {"legacy with A/B slaves", Plant().Build(), {},
          [](THauptFenster&, OASiKonfiguration& m) {
              OASiKonfigurationTestAccess::SetLegacyTarget(m, true);
@@ -359,7 +361,7 @@ TEST_P(MonitorGates, DownloadPreconditions)
         };
         QStringList checkLines;
         window_->MonitorEntries.showCheckMessages = [&](const QStringList& lines) { checkLines = lines; };
-        window_->NoConfigCheck = 1;
+        MainWindowTestAccess::NoConfigCheck(*window_) = 1;
         if (c.prepare)
             c.prepare(*window_, Model());
         sim_.SetVariant(c.variant);
@@ -385,7 +387,7 @@ TEST_P(MonitorGates, DownloadPreconditions)
 TEST_P(MonitorGates, CheckErrorsShowTheirFindingsInOneWindowAndStopTheDownload)
 {
     Load(Plant().Build());
-    window_->NoConfigCheck = 0;
+    MainWindowTestAccess::NoConfigCheck(*window_) = 0;
     const int commits = sim_.CommitCount();
     for (int attempt = 0; attempt < 2; ++attempt) {
         window_->WriteItemClick();
@@ -482,7 +484,7 @@ TEST_P(MonitorMenu, RefusedReleaseAsksAgainAndCancelAbortsTheMonitorDialogue)
     EXPECT_EQ(sim_.ValidationName(), "Tester");
     EXPECT_TRUE(texts_.back().contains(QLatin1String("VALIDATED: Tester")));
     EXPECT_TRUE(texts_.back().endsWith(QStringLiteral("?\n")));
-    EXPECT_EQ(window_->LastMonitorItem, nullptr);
+    EXPECT_EQ(MainWindowTestAccess::LastMonitorItem(*window_), nullptr);
 
     // Refused, then cancelled: the monitor is told to leave the release dialogue.
     asked = 0;
@@ -722,7 +724,7 @@ TEST_P(MonitorGates, DiagnosisThatCannotStartDoesNotLookAsIfItRan)
     Item("DiagnoseItem")->trigger();
     Tools().ReleaseLink();
     EXPECT_EQ(messages_, std::vector<std::string>{"ERROR_000"});
-    EXPECT_FALSE(window_->DiagnoseAnzeige->isActive());
+    EXPECT_FALSE(MainWindowTestAccess::DiagnoseAnzeige(*window_)->isActive());
     EXPECT_FALSE(Item("DiagnoseItem")->isChecked());
     EXPECT_FALSE(window_->Button(QStringLiteral("DiagnoseButton"))->isChecked());
     EXPECT_TRUE(window_->ComPortMenu()->menuAction()->isEnabled());
@@ -747,20 +749,20 @@ TEST_P(MonitorGates, LostLinkDuringDiagnosisAsksOnceWithOneDialog)
         SCOPED_TRACE(c.name);
         messages_.clear();
         Answers("ERROR_022", {c.answer});
-        window_->DiagnoseAnzeige->start();  // as if the reader ran
-        window_->DiagnosisRestart = false;
+        MainWindowTestAccess::DiagnoseAnzeige(*window_)->start();  // as if the reader ran
+        MainWindowTestAccess::DiagnosisRestart(*window_) = false;
         OASiKonfigurationTestAccess::DiagnosisStatus(Model()).bytes[0] = 0x34;
         status.diagnosisResult = asi::LinkNoReply;
         status.diagnosisState = c.monitorState;
         window_->DiagnoseAnzeigeTimer();
         EXPECT_EQ(messages_, c.asked ? std::vector<std::string>{"ERROR_022"} : std::vector<std::string>{});
-        EXPECT_EQ(window_->DiagnoseAnzeige->isActive(), c.stillOn);
-        EXPECT_TRUE(window_->DiagnosisRestart);
+        EXPECT_EQ(MainWindowTestAccess::DiagnoseAnzeige(*window_)->isActive(), c.stillOn);
+        EXPECT_TRUE(MainWindowTestAccess::DiagnosisRestart(*window_));
         EXPECT_EQ(Model().GetMonitorCrc(), 0);
         if (c.stillOn) {
             EXPECT_FALSE(Item("WriteItem")->isEnabled());
         }
-        window_->DiagnoseAnzeige->stop();
+        MainWindowTestAccess::DiagnoseAnzeige(*window_)->stop();
     }
     EXPECT_EQ(window_->findChildren<vistel::ui::MessageBox*>(QStringLiteral("LinkLostDialog")).size(), 1);
     status.diagnosisResult = 0;
@@ -779,8 +781,8 @@ TEST_P(MonitorGates, DiagnosisOfAnotherConfigurationOpensTheRecentFileWithItsCrc
     OASiKonfigurationTestAccess::DiagnosisStatus(Model()).bytes[0] = std::uint8_t(crc);
     OASiKonfigurationTestAccess::DiagnosisStatus(Model()).bytes[1] = std::uint8_t(crc >> 8);
     Model().Status().diagnosisResult = 0;
-    window_->DiagnoseAnzeige->start();
-    window_->DiagnosisRestart = true;
+    MainWindowTestAccess::DiagnoseAnzeige(*window_)->start();
+    MainWindowTestAccess::DiagnosisRestart(*window_) = true;
     window_->DiagnoseAnzeigeTimer();
     EXPECT_EQ(Model().GetTitle(), "in the monitor");
     EXPECT_EQ(window_->CurrentFileName, QString::fromStdString(inMonitor));

@@ -28,6 +28,7 @@
 #include "Asitools.h"
 #include "Form.h"
 #include "ImageBuilder.h"
+#include "MainWindowTestAccess.h"
 #include "MessageBox.h"
 #include "ModalWindows.h"
 #include "MonitorSim.h"
@@ -215,7 +216,7 @@ TEST_P(MonitorRoad, WrittenConfigurationComesBackFromTheMonitor)
     ASSERT_EQ(window_->DownloadWithPassword(), 0);
     EXPECT_EQ(user.passwordWindows, 0);
     EXPECT_EQ(sim_.CommitCount(), 2);
-    for (QLabel* panel : window_->StatusPanels)
+    for (QLabel* panel : MainWindowTestAccess::StatusPanels(*window_))
         EXPECT_FALSE(panel->text().contains(QLatin1String(kPassword)));
 
     // The program's end forgets it.
@@ -332,9 +333,9 @@ TEST_P(MonitorRoad, MonitorErrorLinesAreShownWithTheTextOfTheirClass)
     }
     // The monitor's CRC is shown only while the diagnosis display runs.
     EXPECT_FALSE(window_->IsDiagnosisDisplayRunning());
-    window_->DiagnoseAnzeige->start();
+    MainWindowTestAccess::DiagnoseAnzeige(*window_)->start();
     EXPECT_TRUE(window_->IsDiagnosisDisplayRunning());
-    window_->DiagnoseAnzeige->stop();
+    MainWindowTestAccess::DiagnoseAnzeige(*window_)->stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, MonitorRoad, testing::Values(LinkKind::Direct, LinkKind::Adapter), KindName);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowTestAccess.h"
 #include "MessageBox.h"
 #include "MonitorSim.h"
 #include "MonitorStatus.h"
@@ -184,7 +185,7 @@ TEST_F(ProtocolRoad, StatusBarClickShowsTheMonitorStatus)
             MonitorStatusDlg->grab().save(shots + QStringLiteral("/monitor_status.png"));
         MonitorStatusDlg->SetModalResult(vistel::ui::mrOk);
     });
-    QTest::mouseClick(window_->StatusPanels[2], Qt::LeftButton);
+    QTest::mouseClick(MainWindowTestAccess::StatusPanels(*window_)[2], Qt::LeftButton);
     EXPECT_EQ(firmware, QStringLiteral("2.1 / ") + window_->Translator.Text(QStringLiteral("TEXT_079")) +
                             QStringLiteral(" / SIM"));
     EXPECT_EQ(uart, QStringLiteral("2"));

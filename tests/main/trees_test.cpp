@@ -13,6 +13,7 @@
 
 #include "ImageBuilder.h"
 #include "MainWindowFixture.h"
+#include "MainWindowTestAccess.h"
 #include "OASiKonfiguration.h"
 #include "TDeviceDlg.h"
 
@@ -114,7 +115,7 @@ protected:
         THauptFenster* w = show ? Show() : Start();
         ownedLibrary_ = std::make_unique<FakeLibrary>();
         library_ = ownedLibrary_.get();
-        w->DeviceLibrary = library_;
+        MainWindowTestAccess::DeviceLibrary(*w) = library_;
         w->DialogForType = [this](int type) {
             requestedTypes_.push_back(type);
             return &dialog_;
@@ -234,7 +235,7 @@ TEST_F(TreesTest, BlockLabels)
     w->ViewFlags = 0x8;
     EXPECT_EQ(w->GetDeviceNodeText(m.GetDevice(5), m.GetDeviceName(5), false, false), "Kind39 Diagnosetyp 2");
     // Without the library window the kind part is empty.
-    w->DeviceLibrary = nullptr;
+    MainWindowTestAccess::DeviceLibrary(*w) = nullptr;
     w->ViewFlags = 31;
     EXPECT_EQ(w->GetDeviceNodeText(m.GetDevice(0), m.GetDeviceName(0), false, false), "[32][#5]\"Not-Halt\"");
 }
@@ -378,17 +379,18 @@ TEST_F(TreesTest, EditCommandEnabling)
         {"a system signal", signal, [] {}, false, true, true, true, false, false, false},
         {"a free input position", freeInput, [] {}, false, false, false, false, false, false, false},
         {"nothing selected", nullptr, [] {}, false, false, false, false, false, false, false},
-        {"diagnosis running", activationSwitch, [w] { w->DiagnoseAnzeige->start(); }, false, false, false, false,
+        {"diagnosis running", activationSwitch, [w] { MainWindowTestAccess::DiagnoseAnzeige(*w)->start(); }, false,
+         false, false, false, true, false, true},
+        {"read-only", activationSwitch, [w] { MainWindowTestAccess::ReadOnlyMode(*w) = 1; }, false, false, false, false,
          true, false, true},
-        {"read-only", activationSwitch, [w] { w->ReadOnlyMode = 1; }, false, false, false, false, true, false, true},
-        {"popup opened from the diagram", activationSwitch, [w] { w->PopupFromDiagram = true; }, true, true, true,
-         true, true, false, false},
+        {"popup opened from the diagram", activationSwitch, [w] { MainWindowTestAccess::PopupFromDiagram(*w) = true; },
+         true, true, true, true, true, false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        w->DiagnoseAnzeige->stop();
-        w->ReadOnlyMode = 0;
-        w->PopupFromDiagram = false;
+        MainWindowTestAccess::DiagnoseAnzeige(*w)->stop();
+        MainWindowTestAccess::ReadOnlyMode(*w) = 0;
+        MainWindowTestAccess::PopupFromDiagram(*w) = false;
         r.setUp();
         Select(w, window, r.node);
         EXPECT_EQ(Enabled(w, "EditActivateItem"), r.activate);
@@ -398,14 +400,15 @@ TEST_F(TreesTest, EditCommandEnabling)
         EXPECT_EQ(Enabled(w, "EditParameterItem"), r.edit);
         EXPECT_EQ(Enabled(w, "PopupActivateItem"), r.popupActivate);
         EXPECT_EQ(Enabled(w, "PopupEditItem"), r.popupEdit);
-        EXPECT_EQ(Enabled(w, "PopupDeleteAllItem"), !w->DiagnoseAnzeige->isActive() && !w->ReadOnlyMode);
+        EXPECT_EQ(Enabled(w, "PopupDeleteAllItem"),
+                  !MainWindowTestAccess::DiagnoseAnzeige(*w)->isActive() && !MainWindowTestAccess::ReadOnlyMode(*w));
     }
-    w->DiagnoseAnzeige->stop();
-    w->PopupFromDiagram = false;
+    MainWindowTestAccess::DiagnoseAnzeige(*w)->stop();
+    MainWindowTestAccess::PopupFromDiagram(*w) = false;
 
     // Paste, move, assign and replace follow the working window's drop answers for the clipboard.
-    w->ClipboardTree = tree;
-    w->ClipboardNode = input;
+    MainWindowTestAccess::ClipboardTree(*w) = tree;
+    MainWindowTestAccess::ClipboardNode(*w) = input;
     window->dropPlain = 3;
     window->dropShift = 2;
     window->dropCtrl = 0;
@@ -426,12 +429,12 @@ TEST_F(TreesTest, EditCommandEnabling)
     // A deleted node is forgotten as selection and clipboard.
     Select(w, window, input);
     delete tree->takeTopLevelItem(0);
-    EXPECT_NE(w->SelectedNode, input);
-    EXPECT_EQ(w->ClipboardNode, nullptr);
+    EXPECT_NE(MainWindowTestAccess::SelectedNode(*w), input);
+    EXPECT_EQ(MainWindowTestAccess::ClipboardNode(*w), nullptr);
     // Leaving the tree forgets the selection.
     Select(w, window, activationSwitch);
     w->TV_Exit(tree);
-    EXPECT_EQ(w->SelectedTree, nullptr);
+    EXPECT_EQ(MainWindowTestAccess::SelectedTree(*w), nullptr);
     EXPECT_FALSE(Enabled(w, "EditParameterItem"));
 }
 
@@ -580,20 +583,20 @@ TEST_F(TreesTest, ThePopupSelectsTheNodeUnderTheMouse)
     QApplication::processEvents();
     QTreeWidgetItem* second = window->tree->topLevelItem(1);
     const QPoint at = window->tree->visualItemRect(second).center();
-    w->PopupFromDiagram = true;
+    MainWindowTestAccess::PopupFromDiagram(*w) = true;
     w->TV_ContextPopup(window->tree, at);
     QApplication::processEvents();
-    EXPECT_EQ(w->PopupNode, second);
+    EXPECT_EQ(MainWindowTestAccess::PopupNode(*w), second);
     EXPECT_EQ(window->tree->currentItem(), second);
-    EXPECT_TRUE(w->TV_Popup->isVisible());
+    EXPECT_TRUE(MainWindowTestAccess::TV_Popup(*w)->isVisible());
     EXPECT_FALSE(Enabled(w, "PopupInvertItem")) << "opened from the diagram";
     EXPECT_TRUE(Enabled(w, "EditInvertItem"));
-    EXPECT_FALSE(w->PopupFromDiagram) << "the flag lasts one opening";
-    w->TV_Popup->hide();
+    EXPECT_FALSE(MainWindowTestAccess::PopupFromDiagram(*w)) << "the flag lasts one opening";
+    MainWindowTestAccess::TV_Popup(*w)->hide();
     w->TV_ContextPopup(window->tree, QPoint(5, window->tree->viewport()->height() - 2));
-    EXPECT_EQ(w->PopupNode, nullptr);
+    EXPECT_EQ(MainWindowTestAccess::PopupNode(*w), nullptr);
     EXPECT_EQ(window->tree->currentItem(), nullptr);
-    w->TV_Popup->hide();
+    MainWindowTestAccess::TV_Popup(*w)->hide();
 }
 
 // ----------------------------------------------------------------------------------------
@@ -635,7 +638,7 @@ TEST_F(TreesTest, ADozenBlocksShowWithSymbolsLabelsAndInputs)
 
     THauptFenster* w = Show();
     auto library = std::make_unique<CatalogueTextLibrary>();
-    w->DeviceLibrary = library.get();
+    MainWindowTestAccess::DeviceLibrary(*w) = library.get();
     ASSERT_TRUE(w->OpenConfigurationFile(QString::fromStdString(file), false));
     FakeWorkingWindow* window = Window(w);
     QTreeWidget* tree = window->tree;
@@ -666,7 +669,7 @@ TEST_F(TreesTest, ADozenBlocksShowWithSymbolsLabelsAndInputs)
     QApplication::processEvents();
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QString::fromUtf8("[32][#5]\"Not-Halt Band\" - Emergency stop"));
     Screenshot(window, QStringLiteral("trees_dozen_en"));
-    w->DeviceLibrary = nullptr;
+    MainWindowTestAccess::DeviceLibrary(*w) = nullptr;
 }
 
 }  // namespace

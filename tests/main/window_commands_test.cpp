@@ -21,6 +21,7 @@
 #include "ConfigurationPrintHooks.h"
 #include "ImageBuilder.h"
 #include "MainWindowFixture.h"
+#include "MainWindowTestAccess.h"
 #include "TTesk.h"
 #include "TWorkingWindowForm.h"
 
@@ -81,7 +82,7 @@ TEST_F(WindowCommands, ZoomButtonsStepTheActiveWindowLikeCtrlWheel)
     QToolButton* out = w->Button(QStringLiteral("ZoomOutButton"));
     ASSERT_TRUE(in && out);
     ASSERT_TRUE(in->isEnabled() && out->isEnabled());
-    w->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(two->Frame()));
+    MainWindowTestAccess::MdiArea(*w)->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(two->Frame()));
 
     // The buttons on window two, the wheel on window one: the same numbers step by step.
     const bool steps[] = {true, true, false, false, false, false, true};
@@ -96,7 +97,7 @@ TEST_F(WindowCommands, ZoomButtonsStepTheActiveWindowLikeCtrlWheel)
     EXPECT_EQ(two->GetZoomDenominator(), 100);
 
     // Only the active window zooms.
-    w->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(one->Frame()));
+    MainWindowTestAccess::MdiArea(*w)->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(one->Frame()));
     QTest::mouseClick(in, Qt::LeftButton);
     EXPECT_EQ(one->GetZoomNumerator(), 150);
     EXPECT_EQ(two->GetZoomNumerator(), 125);

@@ -27,6 +27,7 @@
 #include "DiagramFixture.h"
 #include "ImageBuilder.h"
 #include "MainWindowFixture.h"
+#include "MainWindowTestAccess.h"
 #include "MonitorSim.h"
 #include "OASiKonfiguration.h"
 #include "TDatenDlg.h"
@@ -222,7 +223,7 @@ TEST_F(DiagramTest, RefusedOrUnconfirmedLinksLeaveTheImageAsItWas)
         SCOPED_TRACE(c.what);
         TWorkingWindowForm* form = Ossd1(w);
         ASSERT_TRUE(form && form->Nodara);
-        w->ReadOnlyMode = c.readOnly ? 1 : 0;
+        MainWindowTestAccess::ReadOnlyMode(*w) = c.readOnly ? 1 : 0;
         const std::vector<std::uint8_t> before = Bytes(w);
         const int links = form->Nodara->GetLinkCount();
         const std::int32_t from = NodeOf(w, form, c.from);
@@ -244,7 +245,7 @@ TEST_F(DiagramTest, RefusedOrUnconfirmedLinksLeaveTheImageAsItWas)
         EXPECT_EQ(Bytes(w), before);
         EXPECT_EQ(form->Nodara->GetLinkCount(), links);
     }
-    w->ReadOnlyMode = 0;
+    MainWindowTestAccess::ReadOnlyMode(*w) = 0;
 }
 
 TEST_F(DiagramTest, DeletingALinkOrAnInputNodeUnlinksTheInputInOneUndoStep)
@@ -267,10 +268,10 @@ TEST_F(DiagramTest, DeletingALinkOrAnInputNodeUnlinksTheInputInOneUndoStep)
             form->Nodara->SelectNode(input);
         EXPECT_EQ(form->HasSelectedLink(), link);
         // Through Edit > Delete: the diagram has no Delete key of its own.
-        for (QMdiSubWindow* sub : w->MdiArea->subWindowList())
+        for (QMdiSubWindow* sub : MainWindowTestAccess::MdiArea(*w)->subWindowList())
             if (sub->widget() == form)
-                w->MdiArea->setActiveSubWindow(sub);
-        w->SelectedTree = nullptr;
+                MainWindowTestAccess::MdiArea(*w)->setActiveSubWindow(sub);
+        MainWindowTestAccess::SelectedTree(*w) = nullptr;
         w->EditDelete();
         QCoreApplication::processEvents();
         EXPECT_EQ(m.GetDevice(3)->bytes[8], 0) << "OR 2 lost its input";

@@ -20,6 +20,7 @@
 
 #include "ConfigurationPrintHooks.h"
 #include "DiagramFixture.h"
+#include "MainWindowTestAccess.h"
 #include "TDatenDlg.h"
 
 namespace {
@@ -111,9 +112,9 @@ protected:
 
     static void Activate(THauptFenster* w, TWorkingWindowForm* form)
     {
-        for (QMdiSubWindow* sub : w->MdiArea->subWindowList())
+        for (QMdiSubWindow* sub : MainWindowTestAccess::MdiArea(*w)->subWindowList())
             if (sub->widget() == form)
-                w->MdiArea->setActiveSubWindow(sub);
+                MainWindowTestAccess::MdiArea(*w)->setActiveSubWindow(sub);
     }
 
     using Edit = std::function<void(THauptFenster*, TWorkingWindowForm*)>;
@@ -212,7 +213,7 @@ TEST_F(EditTest, RefusedOrCancelledDropsAndLinksLeaveEveryByteAndTheUndoHistory)
         ASSERT_EQ(form->ShowsDiagram(), c.diagram);
         if (c.dialog == Dialog::Cancelled)
             w->DialogForType = [this](int) { return &cancelled_; };
-        w->ReadOnlyMode = c.dialog == Dialog::ReadOnly ? 1 : 0;
+        MainWindowTestAccess::ReadOnlyMode(*w) = c.dialog == Dialog::ReadOnly ? 1 : 0;
         const std::vector<std::uint8_t> before = Bytes(w);
         const int links = c.diagram ? form->Nodara->GetLinkCount() : 0;
 
@@ -231,7 +232,7 @@ TEST_F(EditTest, RefusedOrCancelledDropsAndLinksLeaveEveryByteAndTheUndoHistory)
             EXPECT_EQ(cancelled_.shown, 1);
         }
         cancelled_.shown = 0;
-        w->ReadOnlyMode = 0;
+        MainWindowTestAccess::ReadOnlyMode(*w) = 0;
         DestroyApplicationForms();
     }
 }
@@ -312,8 +313,8 @@ TEST_F(EditTest, EveryEditIsOneUndoStepOfItsOwnInAnyOrder)
         form->SetViewMode(0);
         QTreeWidgetItem* node = TreeNodeOf(w, form, kOr1, 2);
         form->TV_OSSD->setCurrentItem(node);
-        w->SelectedTree = form->TV_OSSD;
-        w->SelectedNode = node;
+        MainWindowTestAccess::SelectedTree(*w) = form->TV_OSSD;
+        MainWindowTestAccess::SelectedNode(*w) = node;
         DeleteCommand(w, form);
     };
     const Sequence sequences[] = {

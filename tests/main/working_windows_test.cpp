@@ -17,6 +17,7 @@
 
 #include "ImageBuilder.h"
 #include "MainWindowFixture.h"
+#include "MainWindowTestAccess.h"
 #include "OASiKonfiguration.h"
 #include "TDatenDlg.h"
 #include "TDeviceDlg.h"
@@ -125,13 +126,13 @@ TEST_F(WorkingWindowsTest, ABlockDialogOpenedFromATreeSeesReadOnlyAndDiagnosisAs
         bool okEnabled;
     } cases[] = {{0, false, true}, {1, false, false}, {0, true, false}};
     for (const auto& c : cases) {
-        w->ReadOnlyMode = c.readOnly;
+        MainWindowTestAccess::ReadOnlyMode(*w) = c.readOnly;
         if (c.diagnosis)
-            w->DiagnoseAnzeige->start(100000);
+            MainWindowTestAccess::DiagnoseAnzeige(*w)->start(100000);
         dialog_.answer = vistel::ui::mrCancel;
         form->TV_OSSD->setCurrentItem(Node(w, form, 0));
         form->EditSelectedDevice();
-        w->DiagnoseAnzeige->stop();
+        MainWindowTestAccess::DiagnoseAnzeige(*w)->stop();
         EXPECT_EQ(dialog_.okEnabled, c.okEnabled) << c.readOnly << c.diagnosis;
     }
     EXPECT_EQ(dialog_.shown, 3);
@@ -416,13 +417,13 @@ TEST_F(DropTest, TheModeOfEachCombination)
         EXPECT_EQ(Validate(c.form, c.source, c.target, c.dragged, c.ctrl, c.shift), c.mode) << c.what;
     // Every refusal empties the status panel; an accepted mode names itself there.
     Validate(one, &library_.tree, oneRoot, library_.Entry(101));
-    EXPECT_TRUE(w->StatusPanels[0]->text().isEmpty());
+    EXPECT_TRUE(MainWindowTestAccess::StatusPanels(*w)[0]->text().isEmpty());
     Validate(one, &library_.tree, oneRoot, library_.Entry(20));
-    EXPECT_EQ(w->StatusPanels[0]->text(), w->Translator.Text(QStringLiteral("TEXT_055")));
+    EXPECT_EQ(MainWindowTestAccess::StatusPanels(*w)[0]->text(), w->Translator.Text(QStringLiteral("TEXT_055")));
     // While diagnosis runs nothing is accepted.
-    w->DiagnoseAnzeige->start(100000);
+    MainWindowTestAccess::DiagnoseAnzeige(*w)->start(100000);
     EXPECT_EQ(Validate(one, &library_.tree, oneRoot, library_.Entry(20)), 0);
-    w->DiagnoseAnzeige->stop();
+    MainWindowTestAccess::DiagnoseAnzeige(*w)->stop();
 }
 
 TEST_F(DropTest, CapacityAndGateRange)
@@ -605,13 +606,13 @@ TEST_F(DropTest, DraggingFromTheCatalogueWithTheMouse)
     EXPECT_EQ(one->DropMode, TWorkingWindowForm::kRefused);
     QTest::mouseMove(source, over(one->Root()));
     EXPECT_EQ(one->DropMode, TWorkingWindowForm::kInsert);
-    EXPECT_EQ(w->StatusPanels[0]->text(), w->Translator.Text(QStringLiteral("TEXT_055")));
+    EXPECT_EQ(MainWindowTestAccess::StatusPanels(*w)[0]->text(), w->Translator.Text(QStringLiteral("TEXT_055")));
     QTest::mouseRelease(source, Qt::LeftButton, {}, over(one->Root()));
     EXPECT_EQ(w->Configuration->GetDeviceCount(), 5) << "the catalogue's input was dropped";
     EXPECT_TRUE(w->Configuration->CanUndo());
     EXPECT_EQ(dialog_.shown, 1);
     EXPECT_EQ(PayloadOf(entry)->Record->Mask(), 0) << "the template stays as the catalogue has it";
-    EXPECT_TRUE(w->StatusPanels[0]->text().isEmpty());
+    EXPECT_TRUE(MainWindowTestAccess::StatusPanels(*w)[0]->text().isEmpty());
 }
 
 }  // namespace
@@ -631,7 +632,10 @@ protected:
         return form->ValidateTreeDrop(form->TV_OSSD, source, target, dragged);
     }
 
-    static TDeviceLibraryForm* Library(THauptFenster* w) { return qobject_cast<TDeviceLibraryForm*>(w->DeviceLibrary); }
+    static TDeviceLibraryForm* Library(THauptFenster* w)
+    {
+        return qobject_cast<TDeviceLibraryForm*>(MainWindowTestAccess::DeviceLibrary(*w));
+    }
 
     static bool Offers(TDeviceLibraryForm* library, int type)
     {
@@ -730,14 +734,14 @@ TEST_F(LibraryTest, TheWindowMenuKeepsEveryWindowInsideTheArea)
     for (const char* item : {"WindowCascadeItem", "WindowTileHorizontalItem", "WindowTileVerticalItem"}) {
         w->Item(QLatin1String(item))->trigger();
         QCoreApplication::processEvents();
-        const QRect area = w->MdiArea->viewport()->rect();
-        for (QMdiSubWindow* frame : w->MdiArea->subWindowList()) {
+        const QRect area = MainWindowTestAccess::MdiArea(*w)->viewport()->rect();
+        for (QMdiSubWindow* frame : MainWindowTestAccess::MdiArea(*w)->subWindowList()) {
             EXPECT_TRUE(frame->isVisible()) << item;
             EXPECT_TRUE(area.contains(frame->geometry())) << item;
         }
     }
     // The OSSD 1 window ends on top.
-    EXPECT_EQ(w->MdiArea->activeSubWindow()->widget(), Window(w, 0x00FF));
+    EXPECT_EQ(MainWindowTestAccess::MdiArea(*w)->activeSubWindow()->widget(), Window(w, 0x00FF));
     Screenshot(w, QStringLiteral("working_windows"));
 }
 
@@ -753,14 +757,14 @@ TEST_F(WorkingWindowsTest, TheWindowMenuListsEveryWindowAndChecksTheActiveOne)
     ASSERT_EQ(w->FindDefaultWindow(), nullptr);
     const auto entries = [&] {
         QList<QAction*> list;
-        for (QAction* a : w->WindowMenu->actions())
+        for (QAction* a : MainWindowTestAccess::WindowMenu(*w)->actions())
             if (a->isCheckable() && !a->objectName().startsWith(QLatin1String("Window")))
                 list << a;
         return list;
     };
     const auto check = [&](const char* when, QWidget* top) {
         const QList<QAction*> list = entries();
-        const QList<QMdiSubWindow*> frames = w->MdiArea->subWindowList();
+        const QList<QMdiSubWindow*> frames = MainWindowTestAccess::MdiArea(*w)->subWindowList();
         ASSERT_EQ(list.size(), frames.size()) << when;
         int checked = 0;
         for (int i = 0; i < list.size(); ++i) {
@@ -782,7 +786,7 @@ TEST_F(WorkingWindowsTest, TheWindowMenuListsEveryWindowAndChecksTheActiveOne)
     check("after cascade", Window(w, 0x00FF));
     // Another window chosen from the list is the checked one next time.
     entries()[1]->trigger();
-    check("after choosing from the list", w->MdiArea->subWindowList()[1]->widget());
+    check("after choosing from the list", MainWindowTestAccess::MdiArea(*w)->subWindowList()[1]->widget());
     QWidget other;
     other.resize(100, 100);
     other.show();
@@ -791,13 +795,13 @@ TEST_F(WorkingWindowsTest, TheWindowMenuListsEveryWindowAndChecksTheActiveOne)
     w->Item(QStringLiteral("WindowCascadeItem"))->trigger();
     QCoreApplication::processEvents();
     check("while another window has the focus", Window(w, 0x00FF));
-    emit w->WindowMenu->aboutToShow();
+    emit MainWindowTestAccess::WindowMenu(*w)->aboutToShow();
     check("opened", Window(w, 0x00FF));
     if (!qEnvironmentVariableIsEmpty("VISTEL_SCREENSHOT_DIR")) {
-        w->WindowMenu->popup(w->mapToGlobal(QPoint(250, 30)));
+        MainWindowTestAccess::WindowMenu(*w)->popup(w->mapToGlobal(QPoint(250, 30)));
         QCoreApplication::processEvents();
-        Screenshot(w->WindowMenu, QStringLiteral("window_menu"));
-        w->WindowMenu->hide();
+        Screenshot(MainWindowTestAccess::WindowMenu(*w), QStringLiteral("window_menu"));
+        MainWindowTestAccess::WindowMenu(*w)->hide();
     }
 }
 
@@ -815,8 +819,8 @@ TEST_F(WorkingWindowsTest, CascadedWindowsTakeTheAreaLessTheCascadeOffset)
     w->resize(1200, 1000);
     QCoreApplication::processEvents();
     const auto check = [&](const char* when) {
-        const QRect area = w->MdiArea->viewport()->rect();
-        const QList<QMdiSubWindow*> frames = w->MdiArea->subWindowList(QMdiArea::StackingOrder);
+        const QRect area = MainWindowTestAccess::MdiArea(*w)->viewport()->rect();
+        const QList<QMdiSubWindow*> frames = MainWindowTestAccess::MdiArea(*w)->subWindowList(QMdiArea::StackingOrder);
         ASSERT_EQ(frames.size(), 3) << when;
         const QPoint step = frames[1]->pos() - frames[0]->pos();
         EXPECT_GT(step.x(), 0) << when;
@@ -830,7 +834,7 @@ TEST_F(WorkingWindowsTest, CascadedWindowsTakeTheAreaLessTheCascadeOffset)
     ASSERT_TRUE(w->OpenConfigurationFile(QString::fromStdString(file), false));
     QCoreApplication::processEvents();
     check("at file open");
-    w->MdiArea->subWindowList().first()->resize(200, 150);
+    MainWindowTestAccess::MdiArea(*w)->subWindowList().first()->resize(200, 150);
     w->Item(QStringLiteral("WindowCascadeItem"))->trigger();
     QCoreApplication::processEvents();
     check("after cascade");
@@ -876,8 +880,8 @@ TEST_F(LibraryTest, AUserBlockGetsItsOwnWindowAndGoesBackWhenDissolved)
     ASSERT_EQ(w->FindWorkingWindow(0, true), block);
     EXPECT_FALSE(block->Frame()->isVisible());
     QPointer<TWorkingWindowForm> gone = block;
-    w->SelectedTree = block->TV_OSSD;
-    w->SelectedNode = block->GetSingleRoot();
+    MainWindowTestAccess::SelectedTree(*w) = block->TV_OSSD;
+    MainWindowTestAccess::SelectedNode(*w) = block->GetSingleRoot();
     w->PopupDeleteUserItemClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
