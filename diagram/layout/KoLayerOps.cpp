@@ -439,9 +439,30 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     pairs.assign(m - 1, {});
     bool any = false;
     bool stable = false;
+    // Without flat links a pair's choice depends only on its two nodes and their columns,
+    // so a pass looks again only at the pairs next to a swap.
+    static thread_local std::vector<std::size_t> todo, again;
+    todo.resize(m - 1);
+    for (std::size_t i = 0; i + 1 < m; ++i)
+        todo[i] = i;
+    constexpr std::size_t kNone = ~std::size_t{0};
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool swapped = false;
-        for (std::size_t i = 0; i + 1 < m; ++i) {
+        again.clear();
+        std::size_t next = 0;
+        std::size_t right = kNone;  // the pair right of a swap, looked at at once
+        for (;;) {
+            std::size_t i = 0;
+            if (right != kNone) {
+                i = right;
+                right = kNone;
+                if (next < todo.size() && todo[next] == i)
+                    ++next;
+            } else if (next < todo.size()) {
+                i = todo[next++];
+            } else {
+                break;
+            }
             CKoNetworkNode* u = layer[i];
             CKoNetworkNode* v = layer[i + 1];
             long long flat1 = 0, flat2 = 0;
@@ -503,10 +524,20 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             du.index = static_cast<int>(i + 1);
             dv.index = static_cast<int>(i);
             swapped = any = true;
+            if (i > 0 && (again.empty() || again.back() != i - 1))
+                again.push_back(i - 1);
+            if (i + 2 < m)
+                right = i + 1;
         }
         if (!swapped) {
             stable = true;
             break;
+        }
+        if (state.flatLinks) {
+            for (std::size_t i = 0; i + 1 < m; ++i)
+                todo[i] = i;
+        } else {
+            todo.swap(again);
         }
     }
     if (any) {
