@@ -839,25 +839,65 @@ void MergeColumns(KoLayeredState& state)
     NormalizeColumns(state);
 }
 
+// Component shifting works on its own flat copy of the columns and links, by node id,
+// and writes the columns back when it ends.
+struct FlatLayout {
+    struct Link {
+        int other, ownColumnOffset, otherColumnOffset, weight;
+    };
+    std::vector<int> column, halfWidth;    // by node id
+    std::vector<Link> links;               // every active link of each node, flat links included
+    std::vector<std::size_t> linksAt;      // by node id, and one past the last
+    std::vector<std::vector<int>> layers;  // node ids in index order
+
+    explicit FlatLayout(const KoLayeredState& state)
+    {
+        const std::size_t count = state.nodes.size();
+        column.resize(count);
+        halfWidth.resize(count);
+        linksAt.resize(count + 1);
+        for (std::size_t id = 0; id < count; ++id) {
+            const CKoNetworkNode* n = state.nodes[id];
+            column[id] = Data(n).column;
+            halfWidth[id] = Data(n).halfWidth;
+            linksAt[id] = links.size();
+            ForEachActiveLink(n, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol) {
+                links.push_back({Data(other).id, ownCol, otherCol, weight});
+            });
+        }
+        linksAt[count] = links.size();
+        for (const auto& layer : state.layers) {
+            auto& ids = layers.emplace_back();
+            for (const CKoNetworkNode* n : layer)
+                ids.push_back(Data(n).id);
+        }
+    }
+    void WriteBack(KoLayeredState& state) const
+    {
+        for (std::size_t id = 0; id < column.size(); ++id)
+            Data(state.nodes[id]).column = column[id];
+    }
+};
+
 // Steps of component shifting towards a column. What a step needs of the layout (the
 // touching neighbours in every layer, each component's farthest facing edge) is kept
 // until the layout moves.
 class ComponentShifter {
 public:
-    ComponentShifter(KoLayeredState& state, int direction, const std::vector<int>& component, int components)
-        : m_state(state), m_direction(direction), m_component(component), m_groups(components + 1)
+    ComponentShifter(FlatLayout& flat, int direction, const std::vector<int>& component, int components)
+        : m_flat(flat), m_direction(direction), m_component(component), m_groups(components + 1)
     {
         m_blocks.resize(static_cast<std::size_t>(m_groups));
         m_members.resize(static_cast<std::size_t>(components));
-        for (CKoNetworkNode* n : state.nodes)
-            m_members[static_cast<std::size_t>(component[static_cast<std::size_t>(Data(n).id)])].push_back(n);
+        for (std::size_t id = 0; id < component.size(); ++id)
+            m_members[static_cast<std::size_t>(component[id])].push_back(static_cast<int>(id));
     }
 
     // The layout moved: what was kept is read again at the next step.
     void Moved() { m_valid = false; }
 
-    // One step towards column x; the nodes it moved go to `moved`.
-    void Step(int x, std::vector<CKoNetworkNode*>& moved)
+    // One step towards column x; the ids of the nodes it moved go to `moved`.
+    void Step(int x, std::vector<int>& moved)
     {
         moved.clear();
         if (!m_valid)
@@ -890,22 +930,26 @@ public:
                   (m_direction > 0 ? m_farthest[static_cast<std::size_t>(c)] > x : m_farthest[static_cast<std::size_t>(c)] < x);
         if (!any)
             return;
+        const int step = m_direction > 0 ? -1 : 1;
         for (int c = 0; c + 1 < m_groups; ++c) {
             if (m_stays[static_cast<std::size_t>(c) + 1])
                 continue;
-            for (CKoNetworkNode* n : m_members[static_cast<std::size_t>(c)]) {
-                KoNodeLayoutData& d = Data(n);
-                if (Reaches(Edge(d), x))
+            for (int id : m_members[static_cast<std::size_t>(c)]) {
+                if (Reaches(Edge(id), x))
                     continue;
-                d.column += m_direction > 0 ? -1 : 1;
-                moved.push_back(n);
+                m_flat.column[static_cast<std::size_t>(id)] += step;
+                moved.push_back(id);
             }
         }
     }
 
 private:
     // The edge of a node that faces the target side.
-    int Edge(const KoNodeLayoutData& d) const { return m_direction > 0 ? d.column - d.halfWidth : d.column + d.halfWidth; }
+    int Edge(int id) const
+    {
+        const std::size_t i = static_cast<std::size_t>(id);
+        return m_direction > 0 ? m_flat.column[i] - m_flat.halfWidth[i] : m_flat.column[i] + m_flat.halfWidth[i];
+    }
     bool Reaches(int edge, int x) const { return m_direction > 0 ? edge <= x : edge >= x; }
     // Group 0: the nodes that reach x; every other node: its component's number + 1.
     int GroupOf(int edge, int component, int x) const { return Reaches(edge, x) ? 0 : component + 1; }
@@ -913,18 +957,19 @@ private:
     void Read()
     {
         m_touching.clear();
-        for (const auto& layer : m_state.layers)
+        const std::vector<int>& column = m_flat.column;
+        const std::vector<int>& halfWidth = m_flat.halfWidth;
+        for (const auto& layer : m_flat.layers)
             for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
-                const KoNodeLayoutData& a = Data(layer[i]);
-                const KoNodeLayoutData& b = Data(layer[i + 1]);
-                if (a.column + a.halfWidth + 1 == b.column - b.halfWidth)
-                    m_touching.push_back({Edge(a), Edge(b), m_component[static_cast<std::size_t>(a.id)],
-                                          m_component[static_cast<std::size_t>(b.id)]});
+                const std::size_t a = static_cast<std::size_t>(layer[i]), b = static_cast<std::size_t>(layer[i + 1]);
+                if (column[a] + halfWidth[a] + 1 == column[b] - halfWidth[b])
+                    m_touching.push_back({Edge(layer[i]), Edge(layer[i + 1]), m_component[a], m_component[b]});
             }
         m_farthest.assign(static_cast<std::size_t>(m_groups - 1), m_direction > 0 ? INT_MIN : INT_MAX);
-        for (const KoNodeLayoutData& d : m_state.Records()) {
-            int& far = m_farthest[static_cast<std::size_t>(m_component[static_cast<std::size_t>(d.id)])];
-            far = m_direction > 0 ? std::max(far, d.column - d.halfWidth) : std::min(far, d.column + d.halfWidth);
+        for (std::size_t id = 0; id < column.size(); ++id) {
+            int& far = m_farthest[static_cast<std::size_t>(m_component[id])];
+            const int edge = Edge(static_cast<int>(id));
+            far = m_direction > 0 ? std::max(far, edge) : std::min(far, edge);
         }
         m_valid = true;
     }
@@ -935,13 +980,13 @@ private:
         int componentA, componentB;
     };
 
-    KoLayeredState& m_state;
+    FlatLayout& m_flat;
     const int m_direction;
     const std::vector<int>& m_component;
     const int m_groups;
     bool m_valid = false;
     std::vector<Touching> m_touching;
-    std::vector<std::vector<CKoNetworkNode*>> m_members;  // by component
+    std::vector<std::vector<int>> m_members;  // by component: node ids
     std::vector<int> m_farthest;  // by component: its facing edge farthest from the target side
     std::vector<std::vector<int>> m_blocks;
     std::vector<char> m_stays;
@@ -950,65 +995,72 @@ private:
 
 // Change of the weighted link length when `moved` shifted by `step` columns: only links
 // with one end among them change.
-long long LengthChange(const std::vector<CKoNetworkNode*>& moved, int step, std::vector<char>& isMoved)
+long long LengthChange(const FlatLayout& flat, const std::vector<int>& moved, int step, std::vector<char>& isMoved)
 {
-    for (const CKoNetworkNode* n : moved)
-        isMoved[static_cast<std::size_t>(Data(n).id)] = 1;
+    for (int id : moved)
+        isMoved[static_cast<std::size_t>(id)] = 1;
     long long change = 0;
-    for (const CKoNetworkNode* n : moved)
-        ForEachActiveLink(n, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol) {
-            if (isMoved[static_cast<std::size_t>(Data(other).id)])
-                return;
-            const long long far = PortColumn(other, otherCol);
-            const long long now = std::llabs(static_cast<long long>(Data(n).column) + ownCol - far);
-            const long long was = std::llabs(static_cast<long long>(Data(n).column) - step + ownCol - far);
-            change += weight * (now - was);
-        });
-    for (const CKoNetworkNode* n : moved)
-        isMoved[static_cast<std::size_t>(Data(n).id)] = 0;
+    for (int id : moved) {
+        const std::size_t i = static_cast<std::size_t>(id);
+        const long long own = flat.column[i];
+        for (std::size_t e = flat.linksAt[i]; e < flat.linksAt[i + 1]; ++e) {
+            const FlatLayout::Link& l = flat.links[e];
+            if (isMoved[static_cast<std::size_t>(l.other)])
+                continue;
+            const long long far = static_cast<long long>(flat.column[static_cast<std::size_t>(l.other)]) + l.otherColumnOffset;
+            const long long now = std::llabs(own + l.ownColumnOffset - far);
+            const long long was = std::llabs(own - step + l.ownColumnOffset - far);
+            change += l.weight * (now - was);
+        }
+    }
+    for (int id : moved)
+        isMoved[static_cast<std::size_t>(id)] = 0;
     return change;
 }
 
 void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
 {
+    FlatLayout flat(state);
+    const std::size_t count = state.nodes.size();
     // Connected components over active links in either direction.
-    std::vector<int> component(state.nodes.size(), -1);
+    std::vector<int> component(count, -1);
     int components = 0;
-    std::vector<const CKoNetworkNode*> queue;
-    for (const CKoNetworkNode* start : state.nodes) {
-        if (component[static_cast<std::size_t>(Data(start).id)] >= 0)
+    std::vector<int> queue;
+    for (std::size_t start = 0; start < count; ++start) {
+        if (component[start] >= 0)
             continue;
-        component[static_cast<std::size_t>(Data(start).id)] = components;
-        queue.assign(1, start);
-        for (std::size_t q = 0; q < queue.size(); ++q)
-            ForEachActiveLink(queue[q], [&](int, const CKoNetworkNode* other, int, int) {
-                int& c = component[static_cast<std::size_t>(Data(other).id)];
+        component[start] = components;
+        queue.assign(1, static_cast<int>(start));
+        for (std::size_t q = 0; q < queue.size(); ++q) {
+            const std::size_t at = static_cast<std::size_t>(queue[q]);
+            for (std::size_t e = flat.linksAt[at]; e < flat.linksAt[at + 1]; ++e) {
+                int& c = component[static_cast<std::size_t>(flat.links[e].other)];
                 if (c < 0) {
                     c = components;
-                    queue.push_back(other);
+                    queue.push_back(flat.links[e].other);
                 }
-            });
+            }
+        }
         ++components;
     }
     // The layout before the last shift is the saved one, so undoing that shift restores it.
-    std::vector<CKoNetworkNode*> moved;
-    std::vector<char> isMoved(state.nodes.size(), 0);
+    std::vector<int> moved;
+    std::vector<char> isMoved(count, 0);
     const int step = direction > 0 ? -1 : 1;
     // The nodes that reach column x grow from one column to the next only by those whose
     // facing edge lies on it; when none does and the last shift moved nothing, the
     // groups and blocks are the same and the shift moves nothing again.
     std::vector<int> edges;
     bool edgesValid = false;
-    ComponentShifter shifter(state, direction, component, components);
+    ComponentShifter shifter(flat, direction, component, components);
     bool movedNothing = false;
     for (int s = 0; s <= state.largestColumn; ++s) {
         const int x = direction > 0 ? s : state.largestColumn - s;
         if (movedNothing) {
             if (!edgesValid) {
                 edges.assign(static_cast<std::size_t>(state.largestColumn) + 1, 0);
-                for (const CKoNetworkNode* n : state.nodes) {
-                    const KoNodeLayoutData& d = Data(n);
-                    const int edge = direction > 0 ? d.column - d.halfWidth : d.column + d.halfWidth;
+                for (std::size_t id = 0; id < count; ++id) {
+                    const int edge = direction > 0 ? flat.column[id] - flat.halfWidth[id] : flat.column[id] + flat.halfWidth[id];
                     if (edge >= 0 && edge <= state.largestColumn)
                         ++edges[static_cast<std::size_t>(edge)];
                 }
@@ -1026,19 +1078,20 @@ void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
             }
             edgesValid = false;
             shifter.Moved();
-            const long long change = LengthChange(moved, step, isMoved);
+            const long long change = LengthChange(flat, moved, step, isMoved);
             if (change > 0) {
-                for (CKoNetworkNode* n : moved)
-                    Data(n).column -= step;
+                for (int id : moved)
+                    flat.column[static_cast<std::size_t>(id)] -= step;
                 break;
             }
             if (change == 0)
                 break;
         }
     }
+    flat.WriteBack(state);
     int largest = 0;
-    for (const CKoNetworkNode* n : state.nodes)
-        largest = std::max(largest, Data(n).column + Data(n).halfWidth);
+    for (std::size_t id = 0; id < count; ++id)
+        largest = std::max(largest, flat.column[id] + flat.halfWidth[id]);
     state.largestColumn = largest;
 }
 
