@@ -368,22 +368,30 @@ struct LayerKeys {
             std::swap(end[s][i], end[s][j]);
         }
     }
-    // Links of the node at place i that end right of links of the node at place j, on
-    // one side (0 upper, 1 lower).
-    long long Crossings(std::size_t i, std::size_t j, int s) const
+    // Crossings of the links of the nodes at places i and j on one side (0 upper, 1
+    // lower): with i left of j (`left`) and with j left of i (`right`). Ends at the same
+    // place cross in neither order.
+    void Crossings(std::size_t i, std::size_t j, int s, long long& left, long long& right) const
     {
-        long long c = 0;
+        long long below = 0, above = 0;
         const std::int64_t* a = buffer.data() + begin[s][i];
         const std::int64_t* aEnd = buffer.data() + end[s][i];
         const std::int64_t* b = buffer.data() + begin[s][j];
         const std::int64_t* bEnd = buffer.data() + end[s][j];
-        const std::int64_t* bAt = b;
+        const std::int64_t* lt = b;
+        const std::int64_t* le = b;
         for (; a < aEnd; ++a) {
-            while (bAt < bEnd && *bAt < *a)
-                ++bAt;
-            c += bAt - b;
+            while (lt < bEnd && *lt < *a)
+                ++lt;
+            if (le < lt)
+                le = lt;
+            while (le < bEnd && *le <= *a)
+                ++le;
+            below += lt - b;
+            above += bEnd - le;
         }
-        return c;
+        left = below;
+        right = above;
     }
 };
 
@@ -477,8 +485,7 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             if (!pair.known) {
                 for (int s = 0; s < 2; ++s)
                     if (side & (s == 0 ? KoUpper : KoLower)) {
-                        pair.c1[s] = keys.Crossings(i, i + 1, s);
-                        pair.c2[s] = keys.Crossings(i + 1, i, s);
+                        keys.Crossings(i, i + 1, s, pair.c1[s], pair.c2[s]);
                     }
                 pair.known = true;
             }
@@ -514,7 +521,9 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
                     std::swap(pair.c1[s], pair.c2[s]);
                 } else {
                     // v now stands at i, u at i + 1.
-                    gapChange[s] += keys.Crossings(i, i + 1, s) - keys.Crossings(i + 1, i, s);
+                    long long now = 0, was = 0;
+                    keys.Crossings(i, i + 1, s, now, was);
+                    gapChange[s] += now - was;
                 }
             }
             if (i > 0)
