@@ -604,14 +604,15 @@ void NormalizeColumns(KoLayeredState& state)
         return;
     }
     int smallest = INT_MAX;
-    for (const KoNodeLayoutData& d : state.Records())
+    int largest = INT_MIN;
+    for (const KoNodeLayoutData& d : state.Records()) {
         smallest = std::min(smallest, d.column - d.halfWidth);
-    int largest = 0;
-    for (KoNodeLayoutData& d : state.Records()) {
-        d.column -= smallest;
         largest = std::max(largest, d.column + d.halfWidth);
     }
-    state.largestColumn = largest;
+    if (smallest != 0)
+        for (KoNodeLayoutData& d : state.Records())
+            d.column -= smallest;
+    state.largestColumn = std::max(largest - smallest, 0);
 }
 
 namespace {
