@@ -934,15 +934,13 @@ public:
                     m_queue.push_back(h);
                 }
         // Only a component with a node that does not reach x can move.
-        bool any = false;
-        for (int c = 0; c + 1 < m_groups && !any; ++c)
-            any = !m_stays[static_cast<std::size_t>(c) + 1] &&
-                  (m_direction > 0 ? m_farthest[static_cast<std::size_t>(c)] > x : m_farthest[static_cast<std::size_t>(c)] < x);
-        if (!any)
-            return;
+        auto moves = [&](int c) {
+            return !m_stays[static_cast<std::size_t>(c) + 1] &&
+                   (m_direction > 0 ? m_farthest[static_cast<std::size_t>(c)] > x : m_farthest[static_cast<std::size_t>(c)] < x);
+        };
         const int step = m_direction > 0 ? -1 : 1;
         for (int c = 0; c + 1 < m_groups; ++c) {
-            if (m_stays[static_cast<std::size_t>(c) + 1])
+            if (!moves(c))
                 continue;
             for (int id : m_members[static_cast<std::size_t>(c)]) {
                 if (Reaches(Edge(id), x))
