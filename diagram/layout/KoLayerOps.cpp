@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "KoLayeredPhases.h"
@@ -742,6 +743,11 @@ void MedianPlacement(KoLayeredState& state, int k, int direction)
     auto& layer = state.layers[static_cast<std::size_t>(k)];
     const std::size_t m = layer.size();
     const KoSide side = SideOf(direction);
+    // The medians read only the other layers, which stand still meanwhile.
+    static thread_local std::vector<std::pair<bool, double>> medians;
+    medians.resize(m);
+    for (std::size_t i = 0; i < m; ++i)
+        medians[i].first = Median(layer[i], side, medians[i].second);
     // Neighbours bound every move, but nothing forbids two nodes trading places for ever.
     const int passes = 4 * (state.largestColumn + static_cast<int>(m)) + 16;
     for (int pass = 0; pass < passes; ++pass) {
@@ -752,9 +758,8 @@ void MedianPlacement(KoLayeredState& state, int k, int direction)
             const KoNodeLayoutData* r = i + 1 < m ? &Data(layer[i + 1]) : nullptr;
             const int c = d.column;
             int target = c;
-            double median = 0;
-            if (Median(layer[i], side, median)) {
-                target = static_cast<int>(median);
+            if (medians[i].first) {
+                target = static_cast<int>(medians[i].second);
             } else if (l && r) {
                 target = (l->column + l->halfWidth + r->column - r->halfWidth) / 2;
             } else if (l) {
