@@ -92,6 +92,55 @@ long long FlatPenalty(const CKoNetworkNode* u, int iu, const CKoNetworkNode* v, 
     return penalty;
 }
 
+// The places a pass looks at, in increasing order: at first all, then only those that a
+// change since they were last looked at may concern. A change may also bring in the next
+// place within the same pass.
+class PassList {
+public:
+    void Reset(std::size_t count)
+    {
+        m_todo.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_todo[i] = i;
+    }
+    void Begin()
+    {
+        m_again.clear();
+        m_next = 0;
+        m_now = kNone;
+    }
+    bool Next(std::size_t& i)
+    {
+        if (m_now != kNone) {
+            i = m_now;
+            m_now = kNone;
+            if (m_next < m_todo.size() && m_todo[m_next] == i)
+                ++m_next;
+            return true;
+        }
+        if (m_next < m_todo.size()) {
+            i = m_todo[m_next++];
+            return true;
+        }
+        return false;
+    }
+    // Place i is looked at in the next pass; places come in increasing order.
+    void Again(std::size_t i)
+    {
+        if (m_again.empty() || m_again.back() < i)
+            m_again.push_back(i);
+    }
+    // Place i, the next one up, is looked at now.
+    void Now(std::size_t i) { m_now = i; }
+    void End() { m_todo.swap(m_again); }
+
+private:
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    std::vector<std::size_t> m_todo, m_again;
+    std::size_t m_next = 0;
+    std::size_t m_now = kNone;
+};
+
 // Bounds the memory of the result caches; past it they start afresh.
 constexpr std::size_t kCachedPlacesLimit = std::size_t{1} << 22;
 
@@ -450,28 +499,12 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     bool stable = false;
     // Without flat links a pair's choice depends only on its two nodes and their columns,
     // so a pass looks again only at the pairs next to a swap.
-    static thread_local std::vector<std::size_t> todo, again;
-    todo.resize(m - 1);
-    for (std::size_t i = 0; i + 1 < m; ++i)
-        todo[i] = i;
-    constexpr std::size_t kNone = ~std::size_t{0};
+    static thread_local PassList places;
+    places.Reset(m - 1);
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool swapped = false;
-        again.clear();
-        std::size_t next = 0;
-        std::size_t right = kNone;  // the pair right of a swap, looked at at once
-        for (;;) {
-            std::size_t i = 0;
-            if (right != kNone) {
-                i = right;
-                right = kNone;
-                if (next < todo.size() && todo[next] == i)
-                    ++next;
-            } else if (next < todo.size()) {
-                i = todo[next++];
-            } else {
-                break;
-            }
+        places.Begin();
+        for (std::size_t i = 0; places.Next(i);) {
             CKoNetworkNode* u = layer[i];
             CKoNetworkNode* v = layer[i + 1];
             long long flat1 = 0, flat2 = 0;
@@ -534,21 +567,19 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             du.index = static_cast<int>(i + 1);
             dv.index = static_cast<int>(i);
             swapped = any = true;
-            if (i > 0 && (again.empty() || again.back() != i - 1))
-                again.push_back(i - 1);
+            if (i > 0)
+                places.Again(i - 1);
             if (i + 2 < m)
-                right = i + 1;
+                places.Now(i + 1);
         }
         if (!swapped) {
             stable = true;
             break;
         }
-        if (state.flatLinks) {
-            for (std::size_t i = 0; i + 1 < m; ++i)
-                todo[i] = i;
-        } else {
-            todo.swap(again);
-        }
+        if (state.flatLinks)
+            places.Reset(m - 1);
+        else
+            places.End();
     }
     if (any) {
         state.TouchLayer(k);
@@ -661,22 +692,13 @@ bool ShiftNodes(KoLayeredState& state, int k, int direction)
         costs[i].Fill(layer[i], side);
     // A node that chose to stay chooses so again until it or a neighbour moves: its
     // costs depend only on its column and on the gaps to its neighbours.
-    static thread_local std::vector<long long> decidedAt, movedAt;
-    decidedAt.assign(m, -1);
-    movedAt.assign(m, 0);
-    long long clock = 0;
+    static thread_local PassList places;
+    places.Reset(m);
     bool any = false;
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool moved = false;
-        for (std::size_t i = 0; i < m; ++i) {
-            long long changedAt = movedAt[i];
-            if (i > 0)
-                changedAt = std::max(changedAt, movedAt[i - 1]);
-            if (i + 1 < m)
-                changedAt = std::max(changedAt, movedAt[i + 1]);
-            if (decidedAt[i] > changedAt)
-                continue;
-            decidedAt[i] = ++clock;
+        places.Begin();
+        for (std::size_t i = 0; places.Next(i);) {
             KoNodeLayoutData& d = Data(layer[i]);
             const int c = d.column;
             int left = c;
@@ -709,12 +731,17 @@ bool ShiftNodes(KoLayeredState& state, int k, int direction)
                 target = right;
             if (target != c) {
                 d.column = target;
-                movedAt[i] = ++clock;
                 moved = any = true;
+                if (i > 0)
+                    places.Again(i - 1);
+                places.Again(i);
+                if (i + 1 < m)
+                    places.Now(i + 1);
             }
         }
         if (!moved)
             break;
+        places.End();
     }
     NormalizeColumns(state);
     return any;
