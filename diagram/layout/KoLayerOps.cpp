@@ -935,8 +935,15 @@ public:
             m_members[static_cast<std::size_t>(component[id])].push_back(static_cast<int>(id));
     }
 
-    // The layout moved: what was kept is read again at the next step.
+    // The layout moved: the touching neighbours are read again at the next step.
     void Moved() { m_valid = false; }
+    // The last step was taken back.
+    void Undone()
+    {
+        for (int c : m_movedComponents)
+            m_farthest[static_cast<std::size_t>(c)] -= m_direction > 0 ? -1 : 1;
+        m_valid = false;
+    }
 
     // One step towards column x; the ids of the nodes it moved go to `moved`.
     void Step(int x, std::vector<int>& moved)
@@ -971,9 +978,13 @@ public:
                    (m_direction > 0 ? m_farthest[static_cast<std::size_t>(c)] > x : m_farthest[static_cast<std::size_t>(c)] < x);
         };
         const int step = m_direction > 0 ? -1 : 1;
+        m_movedComponents.clear();
         for (int c = 0; c + 1 < m_groups; ++c) {
             if (!moves(c))
                 continue;
+            // Its farthest node moves, and those that stay reach x: the farthest edge moves by the step.
+            m_movedComponents.push_back(c);
+            m_farthest[static_cast<std::size_t>(c)] += step;
             for (int id : m_members[static_cast<std::size_t>(c)]) {
                 if (Reaches(Edge(id), x))
                     continue;
@@ -1005,11 +1016,13 @@ private:
                 if (column[a] + halfWidth[a] + 1 == column[b] - halfWidth[b])
                     m_touching.push_back({Edge(layer[i]), Edge(layer[i + 1]), m_component[a], m_component[b]});
             }
-        m_farthest.assign(static_cast<std::size_t>(m_groups - 1), m_direction > 0 ? INT_MIN : INT_MAX);
-        for (std::size_t id = 0; id < column.size(); ++id) {
-            int& far = m_farthest[static_cast<std::size_t>(m_component[id])];
-            const int edge = Edge(static_cast<int>(id));
-            far = m_direction > 0 ? std::max(far, edge) : std::min(far, edge);
+        if (m_farthest.empty()) {
+            m_farthest.assign(static_cast<std::size_t>(m_groups - 1), m_direction > 0 ? INT_MIN : INT_MAX);
+            for (std::size_t id = 0; id < column.size(); ++id) {
+                int& far = m_farthest[static_cast<std::size_t>(m_component[id])];
+                const int edge = Edge(static_cast<int>(id));
+                far = m_direction > 0 ? std::max(far, edge) : std::min(far, edge);
+            }
         }
         m_valid = true;
     }
@@ -1028,6 +1041,7 @@ private:
     std::vector<Touching> m_touching;
     std::vector<std::vector<int>> m_members;  // by component: node ids
     std::vector<int> m_farthest;  // by component: its facing edge farthest from the target side
+    std::vector<int> m_movedComponents;  // in the last step
     std::vector<std::vector<int>> m_blocks;
     std::vector<char> m_stays;
     std::vector<int> m_queue;
@@ -1122,6 +1136,7 @@ void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
             if (change > 0) {
                 for (int id : moved)
                     flat.column[static_cast<std::size_t>(id)] -= step;
+                shifter.Undone();
                 break;
             }
             if (change == 0)
