@@ -180,6 +180,16 @@ long long GapCrossings(const KoLayeredState& state, int k)
         });
     if (ends.size() < 2)
         return 0;
+    // Two links cross when their ends lie in opposite orders on the two layers; few links
+    // are counted pair by pair.
+    if (ends.size() <= 64) {
+        long long crossings = 0;
+        for (std::size_t i = 0; i < ends.size(); ++i)
+            for (std::size_t j = i + 1; j < ends.size(); ++j)
+                crossings += (ends[i].bottom < ends[j].bottom && ends[i].top > ends[j].top) ||
+                             (ends[j].bottom < ends[i].bottom && ends[j].top > ends[i].top);
+        return crossings;
+    }
     std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
         return a.bottom != b.bottom ? a.bottom < b.bottom : a.top < b.top;
     });
