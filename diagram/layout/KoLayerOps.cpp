@@ -668,12 +668,26 @@ struct NodeCosts {
 
     void Fill(const CKoNetworkNode* n, KoSide side)
     {
+        // One pass per side gives the targets and the side's barycentre, summed in the
+        // order Barycentre() sums.
         targets.clear();
-        ForEachLink(n, side, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
-            targets.emplace_back(weight, static_cast<long long>(PortColumn(other, otherCol)) - ownCol);
-        });
-        hasUpper = (side & KoUpper) && Barycentre(n, KoUpper, upper);
-        hasLower = (side & KoLower) && Barycentre(n, KoLower, lower);
+        for (const KoSide one : {KoUpper, KoLower}) {
+            bool& has = one == KoUpper ? hasUpper : hasLower;
+            double& barycentre = one == KoUpper ? upper : lower;
+            has = false;
+            if (!(side & one))
+                continue;
+            double sum = 0;
+            int count = 0;
+            ForEachLink(n, one, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
+                const int port = PortColumn(other, otherCol);
+                targets.emplace_back(weight, static_cast<long long>(port) - ownCol);
+                sum += port;
+                ++count;
+            });
+            has = count != 0;
+            barycentre = count ? sum / count : -1;
+        }
     }
     long long Length(int column) const
     {
