@@ -111,12 +111,39 @@ private:
 
     bool Exchange(int k, KoSide side) { return !ExchangeSettled(m_state, k, side) && AdjacentExchange(m_state, k, side); }
 
+    // A layer is looked at again only when an exchange there may still swap: a layer left
+    // settled stays so until it or the neighbour it reads changes.
     void ExchangeBand(int high, int low, KoSide side)
     {
-        for (int round = 0; round < kRoundLimit; ++round) {
+        m_pending.assign(static_cast<std::size_t>(high + 1), 0);
+        int pending = 0;
+        for (int k = low; k <= high; ++k) {
+            m_pending[static_cast<std::size_t>(k)] = 1;
+            ++pending;
+        }
+        // The layer that reads k: lower sides read the layer below, upper sides the one above.
+        const int reader = side == KoLower ? +1 : -1;
+        auto mark = [&](int k) {
+            if (k >= low && k <= high && !m_pending[static_cast<std::size_t>(k)]) {
+                m_pending[static_cast<std::size_t>(k)] = 1;
+                ++pending;
+            }
+        };
+        for (int round = 0; round < kRoundLimit && pending > 0; ++round) {
             bool changed = false;
-            for (int k = high; k >= low; --k)
-                changed |= Exchange(k, side);
+            for (int k = high; k >= low && pending > 0; --k) {
+                if (!m_pending[static_cast<std::size_t>(k)])
+                    continue;
+                const bool swapped = Exchange(k, side);
+                if (ExchangeSettled(m_state, k, side)) {
+                    m_pending[static_cast<std::size_t>(k)] = 0;
+                    --pending;
+                }
+                if (swapped) {
+                    changed = true;
+                    mark(k + reader);
+                }
+            }
             if (!changed)
                 break;
         }
@@ -128,6 +155,7 @@ private:
     int m_saves = 0;                  // saves of a better layout so far
     std::vector<int> m_savedChangeAt;  // by layer: the save that last changed it
     std::vector<int> m_triedAt;        // by band and side: the save it last failed from, or -1
+    std::vector<char> m_pending;       // by layer: an exchange in the band may still swap
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "KoLayeredPhases.h"
@@ -91,6 +92,55 @@ long long FlatPenalty(const CKoNetworkNode* u, int iu, const CKoNetworkNode* v, 
     return penalty;
 }
 
+// The places a pass looks at, in increasing order: at first all, then only those that a
+// change since they were last looked at may concern. A change may also bring in the next
+// place within the same pass.
+class PassList {
+public:
+    void Reset(std::size_t count)
+    {
+        m_todo.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_todo[i] = i;
+    }
+    void Begin()
+    {
+        m_again.clear();
+        m_next = 0;
+        m_now = kNone;
+    }
+    bool Next(std::size_t& i)
+    {
+        if (m_now != kNone) {
+            i = m_now;
+            m_now = kNone;
+            if (m_next < m_todo.size() && m_todo[m_next] == i)
+                ++m_next;
+            return true;
+        }
+        if (m_next < m_todo.size()) {
+            i = m_todo[m_next++];
+            return true;
+        }
+        return false;
+    }
+    // Place i is looked at in the next pass; places come in increasing order.
+    void Again(std::size_t i)
+    {
+        if (m_again.empty() || m_again.back() < i)
+            m_again.push_back(i);
+    }
+    // Place i, the next one up, is looked at now.
+    void Now(std::size_t i) { m_now = i; }
+    void End() { m_todo.swap(m_again); }
+
+private:
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    std::vector<std::size_t> m_todo, m_again;
+    std::size_t m_next = 0;
+    std::size_t m_now = kNone;
+};
+
 // Bounds the memory of the result caches; past it they start afresh.
 constexpr std::size_t kCachedPlacesLimit = std::size_t{1} << 22;
 
@@ -130,6 +180,16 @@ long long GapCrossings(const KoLayeredState& state, int k)
         });
     if (ends.size() < 2)
         return 0;
+    // Two links cross when their ends lie in opposite orders on the two layers; few links
+    // are counted pair by pair.
+    if (ends.size() <= 64) {
+        long long crossings = 0;
+        for (std::size_t i = 0; i < ends.size(); ++i)
+            for (std::size_t j = i + 1; j < ends.size(); ++j)
+                crossings += (ends[i].bottom < ends[j].bottom && ends[i].top > ends[j].top) ||
+                             (ends[j].bottom < ends[i].bottom && ends[j].top > ends[i].top);
+        return crossings;
+    }
     std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
         return a.bottom != b.bottom ? a.bottom < b.bottom : a.top < b.top;
     });
@@ -368,22 +428,30 @@ struct LayerKeys {
             std::swap(end[s][i], end[s][j]);
         }
     }
-    // Links of the node at place i that end right of links of the node at place j, on
-    // one side (0 upper, 1 lower).
-    long long Crossings(std::size_t i, std::size_t j, int s) const
+    // Crossings of the links of the nodes at places i and j on one side (0 upper, 1
+    // lower): with i left of j (`left`) and with j left of i (`right`). Ends at the same
+    // place cross in neither order.
+    void Crossings(std::size_t i, std::size_t j, int s, long long& left, long long& right) const
     {
-        long long c = 0;
+        long long below = 0, above = 0;
         const std::int64_t* a = buffer.data() + begin[s][i];
         const std::int64_t* aEnd = buffer.data() + end[s][i];
         const std::int64_t* b = buffer.data() + begin[s][j];
         const std::int64_t* bEnd = buffer.data() + end[s][j];
-        const std::int64_t* bAt = b;
+        const std::int64_t* lt = b;
+        const std::int64_t* le = b;
         for (; a < aEnd; ++a) {
-            while (bAt < bEnd && *bAt < *a)
-                ++bAt;
-            c += bAt - b;
+            while (lt < bEnd && *lt < *a)
+                ++lt;
+            if (le < lt)
+                le = lt;
+            while (le < bEnd && *le <= *a)
+                ++le;
+            below += lt - b;
+            above += bEnd - le;
         }
-        return c;
+        left = below;
+        right = above;
     }
 };
 
@@ -439,9 +507,14 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     pairs.assign(m - 1, {});
     bool any = false;
     bool stable = false;
+    // Without flat links a pair's choice depends only on its two nodes and their columns,
+    // so a pass looks again only at the pairs next to a swap.
+    static thread_local PassList places;
+    places.Reset(m - 1);
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool swapped = false;
-        for (std::size_t i = 0; i + 1 < m; ++i) {
+        places.Begin();
+        for (std::size_t i = 0; places.Next(i);) {
             CKoNetworkNode* u = layer[i];
             CKoNetworkNode* v = layer[i + 1];
             long long flat1 = 0, flat2 = 0;
@@ -456,8 +529,7 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             if (!pair.known) {
                 for (int s = 0; s < 2; ++s)
                     if (side & (s == 0 ? KoUpper : KoLower)) {
-                        pair.c1[s] = keys.Crossings(i, i + 1, s);
-                        pair.c2[s] = keys.Crossings(i + 1, i, s);
+                        keys.Crossings(i, i + 1, s, pair.c1[s], pair.c2[s]);
                     }
                 pair.known = true;
             }
@@ -493,7 +565,9 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
                     std::swap(pair.c1[s], pair.c2[s]);
                 } else {
                     // v now stands at i, u at i + 1.
-                    gapChange[s] += keys.Crossings(i, i + 1, s) - keys.Crossings(i + 1, i, s);
+                    long long now = 0, was = 0;
+                    keys.Crossings(i, i + 1, s, now, was);
+                    gapChange[s] += now - was;
                 }
             }
             if (i > 0)
@@ -503,11 +577,19 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             du.index = static_cast<int>(i + 1);
             dv.index = static_cast<int>(i);
             swapped = any = true;
+            if (i > 0)
+                places.Again(i - 1);
+            if (i + 2 < m)
+                places.Now(i + 1);
         }
         if (!swapped) {
             stable = true;
             break;
         }
+        if (state.flatLinks)
+            places.Reset(m - 1);
+        else
+            places.End();
     }
     if (any) {
         state.TouchLayer(k);
@@ -564,14 +646,15 @@ void NormalizeColumns(KoLayeredState& state)
         return;
     }
     int smallest = INT_MAX;
-    for (const KoNodeLayoutData& d : state.Records())
+    int largest = INT_MIN;
+    for (const KoNodeLayoutData& d : state.Records()) {
         smallest = std::min(smallest, d.column - d.halfWidth);
-    int largest = 0;
-    for (KoNodeLayoutData& d : state.Records()) {
-        d.column -= smallest;
         largest = std::max(largest, d.column + d.halfWidth);
     }
-    state.largestColumn = largest;
+    if (smallest != 0)
+        for (KoNodeLayoutData& d : state.Records())
+            d.column -= smallest;
+    state.largestColumn = std::max(largest - smallest, 0);
 }
 
 namespace {
@@ -585,12 +668,26 @@ struct NodeCosts {
 
     void Fill(const CKoNetworkNode* n, KoSide side)
     {
+        // One pass per side gives the targets and the side's barycentre, summed in the
+        // order Barycentre() sums.
         targets.clear();
-        ForEachLink(n, side, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
-            targets.emplace_back(weight, static_cast<long long>(PortColumn(other, otherCol)) - ownCol);
-        });
-        hasUpper = (side & KoUpper) && Barycentre(n, KoUpper, upper);
-        hasLower = (side & KoLower) && Barycentre(n, KoLower, lower);
+        for (const KoSide one : {KoUpper, KoLower}) {
+            bool& has = one == KoUpper ? hasUpper : hasLower;
+            double& barycentre = one == KoUpper ? upper : lower;
+            has = false;
+            if (!(side & one))
+                continue;
+            double sum = 0;
+            int count = 0;
+            ForEachLink(n, one, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol, int, int) {
+                const int port = PortColumn(other, otherCol);
+                targets.emplace_back(weight, static_cast<long long>(port) - ownCol);
+                sum += port;
+                ++count;
+            });
+            has = count != 0;
+            barycentre = count ? sum / count : -1;
+        }
     }
     long long Length(int column) const
     {
@@ -619,22 +716,13 @@ bool ShiftNodes(KoLayeredState& state, int k, int direction)
         costs[i].Fill(layer[i], side);
     // A node that chose to stay chooses so again until it or a neighbour moves: its
     // costs depend only on its column and on the gaps to its neighbours.
-    static thread_local std::vector<long long> decidedAt, movedAt;
-    decidedAt.assign(m, -1);
-    movedAt.assign(m, 0);
-    long long clock = 0;
+    static thread_local PassList places;
+    places.Reset(m);
     bool any = false;
     for (int pass = 0; pass < kPassLimit; ++pass) {
         bool moved = false;
-        for (std::size_t i = 0; i < m; ++i) {
-            long long changedAt = movedAt[i];
-            if (i > 0)
-                changedAt = std::max(changedAt, movedAt[i - 1]);
-            if (i + 1 < m)
-                changedAt = std::max(changedAt, movedAt[i + 1]);
-            if (decidedAt[i] > changedAt)
-                continue;
-            decidedAt[i] = ++clock;
+        places.Begin();
+        for (std::size_t i = 0; places.Next(i);) {
             KoNodeLayoutData& d = Data(layer[i]);
             const int c = d.column;
             int left = c;
@@ -667,12 +755,17 @@ bool ShiftNodes(KoLayeredState& state, int k, int direction)
                 target = right;
             if (target != c) {
                 d.column = target;
-                movedAt[i] = ++clock;
                 moved = any = true;
+                if (i > 0)
+                    places.Again(i - 1);
+                places.Again(i);
+                if (i + 1 < m)
+                    places.Now(i + 1);
             }
         }
         if (!moved)
             break;
+        places.End();
     }
     NormalizeColumns(state);
     return any;
@@ -701,6 +794,11 @@ void MedianPlacement(KoLayeredState& state, int k, int direction)
     auto& layer = state.layers[static_cast<std::size_t>(k)];
     const std::size_t m = layer.size();
     const KoSide side = SideOf(direction);
+    // The medians read only the other layers, which stand still meanwhile.
+    static thread_local std::vector<std::pair<bool, double>> medians;
+    medians.resize(m);
+    for (std::size_t i = 0; i < m; ++i)
+        medians[i].first = Median(layer[i], side, medians[i].second);
     // Neighbours bound every move, but nothing forbids two nodes trading places for ever.
     const int passes = 4 * (state.largestColumn + static_cast<int>(m)) + 16;
     for (int pass = 0; pass < passes; ++pass) {
@@ -711,9 +809,8 @@ void MedianPlacement(KoLayeredState& state, int k, int direction)
             const KoNodeLayoutData* r = i + 1 < m ? &Data(layer[i + 1]) : nullptr;
             const int c = d.column;
             int target = c;
-            double median = 0;
-            if (Median(layer[i], side, median)) {
-                target = static_cast<int>(median);
+            if (medians[i].first) {
+                target = static_cast<int>(medians[i].second);
             } else if (l && r) {
                 target = (l->column + l->halfWidth + r->column - r->halfWidth) / 2;
             } else if (l) {
@@ -808,25 +905,72 @@ void MergeColumns(KoLayeredState& state)
     NormalizeColumns(state);
 }
 
+// Component shifting works on its own flat copy of the columns and links, by node id,
+// and writes the columns back when it ends.
+struct FlatLayout {
+    struct Link {
+        int other, ownColumnOffset, otherColumnOffset, weight;
+    };
+    std::vector<int> column, halfWidth;    // by node id
+    std::vector<Link> links;               // every active link of each node, flat links included
+    std::vector<std::size_t> linksAt;      // by node id, and one past the last
+    std::vector<std::vector<int>> layers;  // node ids in index order
+
+    explicit FlatLayout(const KoLayeredState& state)
+    {
+        const std::size_t count = state.nodes.size();
+        column.resize(count);
+        halfWidth.resize(count);
+        linksAt.resize(count + 1);
+        for (std::size_t id = 0; id < count; ++id) {
+            const CKoNetworkNode* n = state.nodes[id];
+            column[id] = Data(n).column;
+            halfWidth[id] = Data(n).halfWidth;
+            linksAt[id] = links.size();
+            ForEachActiveLink(n, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol) {
+                links.push_back({Data(other).id, ownCol, otherCol, weight});
+            });
+        }
+        linksAt[count] = links.size();
+        for (const auto& layer : state.layers) {
+            auto& ids = layers.emplace_back();
+            for (const CKoNetworkNode* n : layer)
+                ids.push_back(Data(n).id);
+        }
+    }
+    void WriteBack(KoLayeredState& state) const
+    {
+        for (std::size_t id = 0; id < column.size(); ++id)
+            Data(state.nodes[id]).column = column[id];
+    }
+};
+
 // Steps of component shifting towards a column. What a step needs of the layout (the
 // touching neighbours in every layer, each component's farthest facing edge) is kept
 // until the layout moves.
 class ComponentShifter {
 public:
-    ComponentShifter(KoLayeredState& state, int direction, const std::vector<int>& component, int components)
-        : m_state(state), m_direction(direction), m_component(component), m_groups(components + 1)
+    ComponentShifter(FlatLayout& flat, int direction, const std::vector<int>& component, int components)
+        : m_flat(flat), m_direction(direction), m_component(component), m_groups(components + 1)
     {
         m_blocks.resize(static_cast<std::size_t>(m_groups));
         m_members.resize(static_cast<std::size_t>(components));
-        for (CKoNetworkNode* n : state.nodes)
-            m_members[static_cast<std::size_t>(component[static_cast<std::size_t>(Data(n).id)])].push_back(n);
+        for (std::size_t id = 0; id < component.size(); ++id)
+            m_members[static_cast<std::size_t>(component[id])].push_back(static_cast<int>(id));
     }
 
-    // The layout moved: what was kept is read again at the next step.
+    // The layout moved: the touching neighbours are read again at the next step.
     void Moved() { m_valid = false; }
+    // The last step was taken back.
+    void Undone()
+    {
+        for (int c : m_movedComponents)
+            m_farthest[static_cast<std::size_t>(c)] -= m_direction > 0 ? -1 : 1;
+        m_valid = false;
+    }
 
-    // One step towards column x; the nodes it moved go to `moved`.
-    void Step(int x, std::vector<CKoNetworkNode*>& moved)
+    // One step towards column x; the ids of the nodes it moved go to `moved`.
+    void Step(int x, std::vector<int>& moved)
     {
         moved.clear();
         if (!m_valid)
@@ -853,28 +997,34 @@ public:
                     m_queue.push_back(h);
                 }
         // Only a component with a node that does not reach x can move.
-        bool any = false;
-        for (int c = 0; c + 1 < m_groups && !any; ++c)
-            any = !m_stays[static_cast<std::size_t>(c) + 1] &&
-                  (m_direction > 0 ? m_farthest[static_cast<std::size_t>(c)] > x : m_farthest[static_cast<std::size_t>(c)] < x);
-        if (!any)
-            return;
+        auto moves = [&](int c) {
+            return !m_stays[static_cast<std::size_t>(c) + 1] &&
+                   (m_direction > 0 ? m_farthest[static_cast<std::size_t>(c)] > x : m_farthest[static_cast<std::size_t>(c)] < x);
+        };
+        const int step = m_direction > 0 ? -1 : 1;
+        m_movedComponents.clear();
         for (int c = 0; c + 1 < m_groups; ++c) {
-            if (m_stays[static_cast<std::size_t>(c) + 1])
+            if (!moves(c))
                 continue;
-            for (CKoNetworkNode* n : m_members[static_cast<std::size_t>(c)]) {
-                KoNodeLayoutData& d = Data(n);
-                if (Reaches(Edge(d), x))
+            // Its farthest node moves, and those that stay reach x: the farthest edge moves by the step.
+            m_movedComponents.push_back(c);
+            m_farthest[static_cast<std::size_t>(c)] += step;
+            for (int id : m_members[static_cast<std::size_t>(c)]) {
+                if (Reaches(Edge(id), x))
                     continue;
-                d.column += m_direction > 0 ? -1 : 1;
-                moved.push_back(n);
+                m_flat.column[static_cast<std::size_t>(id)] += step;
+                moved.push_back(id);
             }
         }
     }
 
 private:
     // The edge of a node that faces the target side.
-    int Edge(const KoNodeLayoutData& d) const { return m_direction > 0 ? d.column - d.halfWidth : d.column + d.halfWidth; }
+    int Edge(int id) const
+    {
+        const std::size_t i = static_cast<std::size_t>(id);
+        return m_direction > 0 ? m_flat.column[i] - m_flat.halfWidth[i] : m_flat.column[i] + m_flat.halfWidth[i];
+    }
     bool Reaches(int edge, int x) const { return m_direction > 0 ? edge <= x : edge >= x; }
     // Group 0: the nodes that reach x; every other node: its component's number + 1.
     int GroupOf(int edge, int component, int x) const { return Reaches(edge, x) ? 0 : component + 1; }
@@ -882,18 +1032,21 @@ private:
     void Read()
     {
         m_touching.clear();
-        for (const auto& layer : m_state.layers)
+        const std::vector<int>& column = m_flat.column;
+        const std::vector<int>& halfWidth = m_flat.halfWidth;
+        for (const auto& layer : m_flat.layers)
             for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
-                const KoNodeLayoutData& a = Data(layer[i]);
-                const KoNodeLayoutData& b = Data(layer[i + 1]);
-                if (a.column + a.halfWidth + 1 == b.column - b.halfWidth)
-                    m_touching.push_back({Edge(a), Edge(b), m_component[static_cast<std::size_t>(a.id)],
-                                          m_component[static_cast<std::size_t>(b.id)]});
+                const std::size_t a = static_cast<std::size_t>(layer[i]), b = static_cast<std::size_t>(layer[i + 1]);
+                if (column[a] + halfWidth[a] + 1 == column[b] - halfWidth[b])
+                    m_touching.push_back({Edge(layer[i]), Edge(layer[i + 1]), m_component[a], m_component[b]});
             }
-        m_farthest.assign(static_cast<std::size_t>(m_groups - 1), m_direction > 0 ? INT_MIN : INT_MAX);
-        for (const KoNodeLayoutData& d : m_state.Records()) {
-            int& far = m_farthest[static_cast<std::size_t>(m_component[static_cast<std::size_t>(d.id)])];
-            far = m_direction > 0 ? std::max(far, d.column - d.halfWidth) : std::min(far, d.column + d.halfWidth);
+        if (m_farthest.empty()) {
+            m_farthest.assign(static_cast<std::size_t>(m_groups - 1), m_direction > 0 ? INT_MIN : INT_MAX);
+            for (std::size_t id = 0; id < column.size(); ++id) {
+                int& far = m_farthest[static_cast<std::size_t>(m_component[id])];
+                const int edge = Edge(static_cast<int>(id));
+                far = m_direction > 0 ? std::max(far, edge) : std::min(far, edge);
+            }
         }
         m_valid = true;
     }
@@ -904,14 +1057,15 @@ private:
         int componentA, componentB;
     };
 
-    KoLayeredState& m_state;
+    FlatLayout& m_flat;
     const int m_direction;
     const std::vector<int>& m_component;
     const int m_groups;
     bool m_valid = false;
     std::vector<Touching> m_touching;
-    std::vector<std::vector<CKoNetworkNode*>> m_members;  // by component
+    std::vector<std::vector<int>> m_members;  // by component: node ids
     std::vector<int> m_farthest;  // by component: its facing edge farthest from the target side
+    std::vector<int> m_movedComponents;  // in the last step
     std::vector<std::vector<int>> m_blocks;
     std::vector<char> m_stays;
     std::vector<int> m_queue;
@@ -919,65 +1073,72 @@ private:
 
 // Change of the weighted link length when `moved` shifted by `step` columns: only links
 // with one end among them change.
-long long LengthChange(const std::vector<CKoNetworkNode*>& moved, int step, std::vector<char>& isMoved)
+long long LengthChange(const FlatLayout& flat, const std::vector<int>& moved, int step, std::vector<char>& isMoved)
 {
-    for (const CKoNetworkNode* n : moved)
-        isMoved[static_cast<std::size_t>(Data(n).id)] = 1;
+    for (int id : moved)
+        isMoved[static_cast<std::size_t>(id)] = 1;
     long long change = 0;
-    for (const CKoNetworkNode* n : moved)
-        ForEachActiveLink(n, [&](int weight, const CKoNetworkNode* other, int ownCol, int otherCol) {
-            if (isMoved[static_cast<std::size_t>(Data(other).id)])
-                return;
-            const long long far = PortColumn(other, otherCol);
-            const long long now = std::llabs(static_cast<long long>(Data(n).column) + ownCol - far);
-            const long long was = std::llabs(static_cast<long long>(Data(n).column) - step + ownCol - far);
-            change += weight * (now - was);
-        });
-    for (const CKoNetworkNode* n : moved)
-        isMoved[static_cast<std::size_t>(Data(n).id)] = 0;
+    for (int id : moved) {
+        const std::size_t i = static_cast<std::size_t>(id);
+        const long long own = flat.column[i];
+        for (std::size_t e = flat.linksAt[i]; e < flat.linksAt[i + 1]; ++e) {
+            const FlatLayout::Link& l = flat.links[e];
+            if (isMoved[static_cast<std::size_t>(l.other)])
+                continue;
+            const long long far = static_cast<long long>(flat.column[static_cast<std::size_t>(l.other)]) + l.otherColumnOffset;
+            const long long now = std::llabs(own + l.ownColumnOffset - far);
+            const long long was = std::llabs(own - step + l.ownColumnOffset - far);
+            change += l.weight * (now - was);
+        }
+    }
+    for (int id : moved)
+        isMoved[static_cast<std::size_t>(id)] = 0;
     return change;
 }
 
 void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
 {
+    FlatLayout flat(state);
+    const std::size_t count = state.nodes.size();
     // Connected components over active links in either direction.
-    std::vector<int> component(state.nodes.size(), -1);
+    std::vector<int> component(count, -1);
     int components = 0;
-    std::vector<const CKoNetworkNode*> queue;
-    for (const CKoNetworkNode* start : state.nodes) {
-        if (component[static_cast<std::size_t>(Data(start).id)] >= 0)
+    std::vector<int> queue;
+    for (std::size_t start = 0; start < count; ++start) {
+        if (component[start] >= 0)
             continue;
-        component[static_cast<std::size_t>(Data(start).id)] = components;
-        queue.assign(1, start);
-        for (std::size_t q = 0; q < queue.size(); ++q)
-            ForEachActiveLink(queue[q], [&](int, const CKoNetworkNode* other, int, int) {
-                int& c = component[static_cast<std::size_t>(Data(other).id)];
+        component[start] = components;
+        queue.assign(1, static_cast<int>(start));
+        for (std::size_t q = 0; q < queue.size(); ++q) {
+            const std::size_t at = static_cast<std::size_t>(queue[q]);
+            for (std::size_t e = flat.linksAt[at]; e < flat.linksAt[at + 1]; ++e) {
+                int& c = component[static_cast<std::size_t>(flat.links[e].other)];
                 if (c < 0) {
                     c = components;
-                    queue.push_back(other);
+                    queue.push_back(flat.links[e].other);
                 }
-            });
+            }
+        }
         ++components;
     }
     // The layout before the last shift is the saved one, so undoing that shift restores it.
-    std::vector<CKoNetworkNode*> moved;
-    std::vector<char> isMoved(state.nodes.size(), 0);
+    std::vector<int> moved;
+    std::vector<char> isMoved(count, 0);
     const int step = direction > 0 ? -1 : 1;
     // The nodes that reach column x grow from one column to the next only by those whose
     // facing edge lies on it; when none does and the last shift moved nothing, the
     // groups and blocks are the same and the shift moves nothing again.
     std::vector<int> edges;
     bool edgesValid = false;
-    ComponentShifter shifter(state, direction, component, components);
+    ComponentShifter shifter(flat, direction, component, components);
     bool movedNothing = false;
     for (int s = 0; s <= state.largestColumn; ++s) {
         const int x = direction > 0 ? s : state.largestColumn - s;
         if (movedNothing) {
             if (!edgesValid) {
                 edges.assign(static_cast<std::size_t>(state.largestColumn) + 1, 0);
-                for (const CKoNetworkNode* n : state.nodes) {
-                    const KoNodeLayoutData& d = Data(n);
-                    const int edge = direction > 0 ? d.column - d.halfWidth : d.column + d.halfWidth;
+                for (std::size_t id = 0; id < count; ++id) {
+                    const int edge = direction > 0 ? flat.column[id] - flat.halfWidth[id] : flat.column[id] + flat.halfWidth[id];
                     if (edge >= 0 && edge <= state.largestColumn)
                         ++edges[static_cast<std::size_t>(edge)];
                 }
@@ -995,19 +1156,21 @@ void ShiftComponentsTowardsColumns(KoLayeredState& state, int direction)
             }
             edgesValid = false;
             shifter.Moved();
-            const long long change = LengthChange(moved, step, isMoved);
+            const long long change = LengthChange(flat, moved, step, isMoved);
             if (change > 0) {
-                for (CKoNetworkNode* n : moved)
-                    Data(n).column -= step;
+                for (int id : moved)
+                    flat.column[static_cast<std::size_t>(id)] -= step;
+                shifter.Undone();
                 break;
             }
             if (change == 0)
                 break;
         }
     }
+    flat.WriteBack(state);
     int largest = 0;
-    for (const CKoNetworkNode* n : state.nodes)
-        largest = std::max(largest, Data(n).column + Data(n).halfWidth);
+    for (std::size_t id = 0; id < count; ++id)
+        largest = std::max(largest, flat.column[id] + flat.halfWidth[id]);
     state.largestColumn = largest;
 }
 

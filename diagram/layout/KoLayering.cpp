@@ -3,7 +3,8 @@
 // held together by tight links.
 #include <algorithm>
 #include <limits>
-#include <set>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "KoLayeredPhases.h"
@@ -180,22 +181,26 @@ private:
         // Candidates: no out-link inside (pull-up) or no in-link from inside (push-down),
         // ordered by balance (smallest first for pull-up, largest for push-down), then
         // by place in the group.
-        std::set<std::pair<double, int>> candidates;
-        auto key = [&](CKoNetworkNode* m) {
+        // The keys are distinct (the place breaks ties), so a heap gives the order of a set.
+        auto& candidates = m_candidates;
+        candidates.clear();
+        const auto insert = [&](CKoNetworkNode* m) {
             const double b = m_balance[Id(m)];
-            return std::make_pair(pullUp ? b : -b, m_position[Id(m)]);
+            candidates.emplace_back(pullUp ? b : -b, m_position[Id(m)]);
+            std::push_heap(candidates.begin(), candidates.end(), std::greater<>());
         };
         for (CKoNetworkNode* m : m_members)
             if (m_inside[Id(m)] == 0)
-                candidates.insert(key(m));
+                insert(m);
         constexpr double kEpsilon = 1e-9;
         while (!candidates.empty()) {
             if (pullUp ? s > kEpsilon : s < -kEpsilon) {
                 Move(pullUp);
                 return;
             }
-            CKoNetworkNode* m = m_members[static_cast<std::size_t>(candidates.begin()->second)];
-            candidates.erase(candidates.begin());
+            std::pop_heap(candidates.begin(), candidates.end(), std::greater<>());
+            CKoNetworkNode* m = m_members[static_cast<std::size_t>(candidates.back().second)];
+            candidates.pop_back();
             m_mark[Id(m)] = 0;  // released
             for (CKoNetworkLink* l : m->InLinks()) {
                 if (InGroup(l->From())) {
@@ -203,7 +208,7 @@ private:
                     if (!pullUp)
                         continue;
                     if (--m_inside[Id(l->From())] == 0)
-                        candidates.insert(key(l->From()));
+                        insert(l->From());
                 } else {
                     s -= Data(l).weight;
                 }
@@ -214,7 +219,7 @@ private:
                     if (pullUp)
                         continue;
                     if (--m_inside[Id(l->To())] == 0)
-                        candidates.insert(key(l->To()));
+                        insert(l->To());
                 } else {
                     s += Data(l).weight;
                 }
@@ -258,6 +263,7 @@ private:
     std::vector<double> m_balance;
     std::vector<CKoNetworkNode*> m_members;
     std::vector<CKoNetworkNode*> m_queue;
+    std::vector<std::pair<double, int>> m_candidates;  // a heap, smallest first
 };
 
 }  // namespace
