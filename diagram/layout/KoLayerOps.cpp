@@ -689,12 +689,16 @@ struct NodeCosts {
             barycentre = count ? sum / count : -1;
         }
     }
-    long long Length(int column) const
+    // The link lengths at the column, one to its left and one to its right, in one pass.
+    void Lengths(int column, long long& left, long long& here, long long& right) const
     {
-        long long total = 0;
-        for (const auto& [weight, straight] : targets)
-            total += weight * (std::llabs(column - straight) + 1);
-        return total;
+        left = here = right = 0;
+        for (const auto& [weight, straight] : targets) {
+            const long long off = column - straight;
+            left += weight * (std::llabs(off - 1) + 1);
+            here += weight * (std::llabs(off) + 1);
+            right += weight * (std::llabs(off + 1) + 1);
+        }
     }
     double Distance(int column) const
     {
@@ -742,16 +746,15 @@ bool ShiftNodes(KoLayeredState& state, int k, int direction)
                     right = c + 1;
             }
             const NodeCosts& f = costs[i];
-            const long long cost = f.Length(c);
-            const double distance = f.Distance(c);
-            auto better = [&](int at) {
-                const long long cc = f.Length(at);
-                return cc < cost || (cc == cost && f.Distance(at) < distance - kTolerance);
+            long long leftCost = 0, cost = 0, rightCost = 0;
+            f.Lengths(c, leftCost, cost, rightCost);
+            auto better = [&](int at, long long cc) {
+                return cc < cost || (cc == cost && f.Distance(at) < f.Distance(c) - kTolerance);
             };
             int target = c;
-            if (left != c && better(left))
+            if (left != c && better(left, leftCost))
                 target = left;
-            if (right != c && better(right))
+            if (right != c && better(right, rightCost))
                 target = right;
             if (target != c) {
                 d.column = target;
