@@ -268,18 +268,34 @@ bool Barycentre(const CKoNetworkNode* n, KoSide side, double& value)
     return count != 0;
 }
 
-bool Median(const CKoNetworkNode* n, KoSide side, double& value)
+namespace {
+
+// The median and the barycentre of the node's port columns on the side from one reading
+// of its links, the barycentre summed in the order Barycentre() sums.
+bool MedianAndBarycentre(const CKoNetworkNode* n, KoSide side, double& median, double& barycentre)
 {
     static thread_local std::vector<double> columns;
     PortColumns(n, side, columns);
     if (columns.empty()) {
-        value = -1;
+        median = barycentre = -1;
         return false;
     }
+    double sum = 0;
+    for (const double c : columns)
+        sum += c;
+    barycentre = sum / static_cast<double>(columns.size());
     std::sort(columns.begin(), columns.end());
     const std::size_t m = columns.size() / 2;
-    value = columns.size() % 2 ? columns[m] : (columns[m - 1] + columns[m]) / 2;
+    median = columns.size() % 2 ? columns[m] : (columns[m - 1] + columns[m]) / 2;
     return true;
+}
+
+}  // namespace
+
+bool Median(const CKoNetworkNode* n, KoSide side, double& value)
+{
+    double barycentre = 0;
+    return MedianAndBarycentre(n, side, value, barycentre);
 }
 
 bool MedianReorder(KoLayeredState& state, int k, KoSide side)
@@ -302,11 +318,8 @@ bool MedianReorder(KoLayeredState& state, int k, KoSide side)
     entries.clear();
     for (CKoNetworkNode* n : layer) {
         Entry e{n, 0, 0};
-        if (!Median(n, side, e.median)) {
+        if (!MedianAndBarycentre(n, side, e.median, e.barycentre))
             e.median = e.barycentre = Data(n).column;
-        } else {
-            Barycentre(n, side, e.barycentre);
-        }
         entries.push_back(e);
     }
     // Any stable sort gives exactly the order of the adjacent-swap sort.
