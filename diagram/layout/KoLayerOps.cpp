@@ -268,18 +268,34 @@ bool Barycentre(const CKoNetworkNode* n, KoSide side, double& value)
     return count != 0;
 }
 
-bool Median(const CKoNetworkNode* n, KoSide side, double& value)
+namespace {
+
+// The median and the barycentre of the node's port columns on the side from one reading
+// of its links, the barycentre summed in the order Barycentre() sums.
+bool MedianAndBarycentre(const CKoNetworkNode* n, KoSide side, double& median, double& barycentre)
 {
     static thread_local std::vector<double> columns;
     PortColumns(n, side, columns);
     if (columns.empty()) {
-        value = -1;
+        median = barycentre = -1;
         return false;
     }
+    double sum = 0;
+    for (const double c : columns)
+        sum += c;
+    barycentre = sum / static_cast<double>(columns.size());
     std::sort(columns.begin(), columns.end());
     const std::size_t m = columns.size() / 2;
-    value = columns.size() % 2 ? columns[m] : (columns[m - 1] + columns[m]) / 2;
+    median = columns.size() % 2 ? columns[m] : (columns[m - 1] + columns[m]) / 2;
     return true;
+}
+
+}  // namespace
+
+bool Median(const CKoNetworkNode* n, KoSide side, double& value)
+{
+    double barycentre = 0;
+    return MedianAndBarycentre(n, side, value, barycentre);
 }
 
 bool MedianReorder(KoLayeredState& state, int k, KoSide side)
@@ -302,11 +318,8 @@ bool MedianReorder(KoLayeredState& state, int k, KoSide side)
     entries.clear();
     for (CKoNetworkNode* n : layer) {
         Entry e{n, 0, 0};
-        if (!Median(n, side, e.median)) {
+        if (!MedianAndBarycentre(n, side, e.median, e.barycentre))
             e.median = e.barycentre = Data(n).column;
-        } else {
-            Barycentre(n, side, e.barycentre);
-        }
         entries.push_back(e);
     }
     // Any stable sort gives exactly the order of the adjacent-swap sort.
@@ -396,48 +409,47 @@ KoLayeredState::ExchangeMemo* MemoOf(KoLayeredState& state, int k, KoSide side)
     return static_cast<std::size_t>(k) < memos.size() ? &memos[static_cast<std::size_t>(k)] : nullptr;
 }
 
-// Far-end keys of the layer's nodes, one flat buffer reused between calls.
+// Far-end keys of the nodes' links, sorted per node and side in the state's array beside
+// the link ends. A node's keys on a side read only the facing layer's order, so they are
+// sorted again only when that layer's version differs from the one they were sorted for.
 struct LayerKeys {
-    std::vector<std::int64_t> buffer;
-    std::vector<std::uint32_t> begin[2], end[2];  // per place: upper, lower
-
-    void Fill(const std::vector<CKoNetworkNode*>& layer, KoSide side)
+    static void Fill(KoLayeredState& state, const std::vector<CKoNetworkNode*>& layer, std::uint64_t above, std::uint64_t below)
     {
-        buffer.clear();
-        for (auto& b : begin)
-            b.assign(layer.size(), 0);
-        for (auto& e : end)
-            e.assign(layer.size(), 0);
-        for (std::size_t i = 0; i < layer.size(); ++i)
+        if (state.endKeys.size() != state.linkEnds.size() || state.endKeysFor.size() != 2 * state.nodes.size()) {
+            state.endKeys.assign(state.linkEnds.size(), 0);
+            state.endKeysFor.assign(2 * state.nodes.size(), kNoVersion);
+        }
+        for (const CKoNetworkNode* n : layer) {
+            const KoNodeLayoutData& d = Data(n);
             for (int s = 0; s < 2; ++s) {
-                const KoSide one = s == 0 ? KoUpper : KoLower;
-                begin[s][i] = static_cast<std::uint32_t>(buffer.size());
-                if (side & one) {
-                    ForEachLink(layer[i], one, [&](int, const CKoNetworkNode* other, int, int, int, int far) {
-                        buffer.push_back(EndKey(Data(other).index, far));
-                    });
-                    std::sort(buffer.begin() + begin[s][i], buffer.end());
-                }
-                end[s][i] = static_cast<std::uint32_t>(buffer.size());
+                std::uint64_t& sortedFor = state.endKeysFor[2 * static_cast<std::size_t>(d.id) + static_cast<std::size_t>(s)];
+                const std::uint64_t facing = s == 0 ? above : below;
+                if (sortedFor == facing)
+                    continue;
+                sortedFor = facing;
+                const KoLinkEnd* from = s == 0 ? d.upper : d.lower;
+                const KoLinkEnd* to = s == 0 ? d.lower : d.end;
+                std::int64_t* keys = state.endKeys.data() + (from - state.linkEnds.data());
+                std::int64_t* out = keys;
+                for (const KoLinkEnd* e = from; e < to; ++e)
+                    *out++ = EndKey(Data(e->other).index, e->otherOffset);
+                std::sort(keys, out);
             }
-    }
-    void Swap(std::size_t i, std::size_t j)
-    {
-        for (int s = 0; s < 2; ++s) {
-            std::swap(begin[s][i], begin[s][j]);
-            std::swap(end[s][i], end[s][j]);
         }
     }
-    // Crossings of the links of the nodes at places i and j on one side (0 upper, 1
-    // lower): with i left of j (`left`) and with j left of i (`right`). Ends at the same
-    // place cross in neither order.
-    void Crossings(std::size_t i, std::size_t j, int s, long long& left, long long& right) const
+    // Crossings of the links of nodes u and v on one side (0 upper, 1 lower): with u left
+    // of v (`left`) and with v left of u (`right`). Ends at the same place cross in
+    // neither order.
+    static void Crossings(const KoLayeredState& state, const CKoNetworkNode* u, const CKoNetworkNode* v, int s,
+                          long long& left, long long& right)
     {
         long long below = 0, above = 0;
-        const std::int64_t* a = buffer.data() + begin[s][i];
-        const std::int64_t* aEnd = buffer.data() + end[s][i];
-        const std::int64_t* b = buffer.data() + begin[s][j];
-        const std::int64_t* bEnd = buffer.data() + end[s][j];
+        const std::int64_t* a = nullptr;
+        const std::int64_t* aEnd = nullptr;
+        const std::int64_t* b = nullptr;
+        const std::int64_t* bEnd = nullptr;
+        Range(state, u, s, a, aEnd);
+        Range(state, v, s, b, bEnd);
         const std::int64_t* lt = b;
         const std::int64_t* le = b;
         for (; a < aEnd; ++a) {
@@ -452,6 +464,18 @@ struct LayerKeys {
         }
         left = below;
         right = above;
+    }
+
+private:
+    static constexpr std::uint64_t kNoVersion = ~std::uint64_t{0};
+    static void Range(const KoLayeredState& state, const CKoNetworkNode* n, int s, const std::int64_t*& begin,
+                      const std::int64_t*& end)
+    {
+        const KoNodeLayoutData& d = Data(n);
+        const KoLinkEnd* from = s == 0 ? d.upper : d.lower;
+        const KoLinkEnd* to = s == 0 ? d.lower : d.end;
+        begin = state.endKeys.data() + (from - state.linkEnds.data());
+        end = begin + (to - from);
     }
 };
 
@@ -494,8 +518,7 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
     state.Build(k + 1);
     state.Build(k - 1);
     // The far ends do not move while this layer is exchanged, so their keys hold.
-    static thread_local LayerKeys keys;
-    keys.Fill(layer, KoBothSides);
+    LayerKeys::Fill(state, layer, VersionOf(state, k + 1), VersionOf(state, k - 1));
     const KoSide costSide = SideOf(direction);
     // Crossings of the pair at each place, kept until a swap next to it.
     struct PairCrossings {
@@ -529,7 +552,7 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             if (!pair.known) {
                 for (int s = 0; s < 2; ++s)
                     if (side & (s == 0 ? KoUpper : KoLower)) {
-                        keys.Crossings(i, i + 1, s, pair.c1[s], pair.c2[s]);
+                        LayerKeys::Crossings(state, u, v, s, pair.c1[s], pair.c2[s]);
                     }
                 pair.known = true;
             }
@@ -558,7 +581,6 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
             du.column = newU;
             dv.column = newV;
             std::swap(layer[i], layer[i + 1]);
-            keys.Swap(i, i + 1);
             for (int s = 0; s < 2; ++s) {
                 if (side & (s == 0 ? KoUpper : KoLower)) {
                     gapChange[s] += pair.c2[s] - pair.c1[s];
@@ -566,7 +588,7 @@ bool AdjacentExchange(KoLayeredState& state, int k, KoSide side, bool lengths, i
                 } else {
                     // v now stands at i, u at i + 1.
                     long long now = 0, was = 0;
-                    keys.Crossings(i, i + 1, s, now, was);
+                    LayerKeys::Crossings(state, v, u, s, now, was);
                     gapChange[s] += now - was;
                 }
             }
@@ -689,12 +711,16 @@ struct NodeCosts {
             barycentre = count ? sum / count : -1;
         }
     }
-    long long Length(int column) const
+    // The link lengths at the column, one to its left and one to its right, in one pass.
+    void Lengths(int column, long long& left, long long& here, long long& right) const
     {
-        long long total = 0;
-        for (const auto& [weight, straight] : targets)
-            total += weight * (std::llabs(column - straight) + 1);
-        return total;
+        left = here = right = 0;
+        for (const auto& [weight, straight] : targets) {
+            const long long off = column - straight;
+            left += weight * (std::llabs(off - 1) + 1);
+            here += weight * (std::llabs(off) + 1);
+            right += weight * (std::llabs(off + 1) + 1);
+        }
     }
     double Distance(int column) const
     {
@@ -742,16 +768,15 @@ bool ShiftNodes(KoLayeredState& state, int k, int direction)
                     right = c + 1;
             }
             const NodeCosts& f = costs[i];
-            const long long cost = f.Length(c);
-            const double distance = f.Distance(c);
-            auto better = [&](int at) {
-                const long long cc = f.Length(at);
-                return cc < cost || (cc == cost && f.Distance(at) < distance - kTolerance);
+            long long leftCost = 0, cost = 0, rightCost = 0;
+            f.Lengths(c, leftCost, cost, rightCost);
+            auto better = [&](int at, long long cc) {
+                return cc < cost || (cc == cost && f.Distance(at) < f.Distance(c) - kTolerance);
             };
             int target = c;
-            if (left != c && better(left))
+            if (left != c && better(left, leftCost))
                 target = left;
-            if (right != c && better(right))
+            if (right != c && better(right, rightCost))
                 target = right;
             if (target != c) {
                 d.column = target;

@@ -27,6 +27,8 @@ void KoLayeredState::Detach()
     layers.clear();
     flatLinks = false;
     linkEnds.clear();
+    endKeys.clear();
+    endKeysFor.clear();
     layerCounts.clear();
     layerVersion.clear();
     layerBuilt.clear();
@@ -177,6 +179,8 @@ void KoLayeredState::RebuildLayers()
         }
         endAt[i] = linkEnds.size();
     }
+    endKeys.assign(linkEnds.size(), 0);
+    endKeysFor.assign(2 * nodes.size(), ~std::uint64_t{0});
     std::size_t at = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         KoNodeLayoutData& d = Data(nodes[i]);

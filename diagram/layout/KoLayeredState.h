@@ -152,6 +152,10 @@ struct KoLayeredState {
     std::vector<std::vector<CKoNetworkNode*>> layers;  // each in index order
     bool flatLinks = false;  // some active link has both ends in one layer
     std::vector<KoLinkEnd> linkEnds;  // by node: upper ends, then lower ends
+    // Beside each link end, its far end's place as a key, sorted per node and side; by node
+    // id and side, the version of the facing layer they were sorted for.
+    std::vector<std::int64_t> endKeys;
+    std::vector<std::uint64_t> endKeysFor;
 
     // Identity of each layer's contents (order and columns): a fresh number for every
     // change, and a restored layer takes back the number it had when it was saved. Equal

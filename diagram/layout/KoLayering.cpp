@@ -70,6 +70,7 @@ void LongestPath(KoLayeredState& state, bool toSinks, std::vector<int>& value)
 
 // One node's pull-up or push-down: a group around the node is shrunk, member by member,
 // until the links crossing its border pull it one way; then it moves by the slack.
+// Works on a flat copy of the links and layers by node id, written back by Finish().
 class GroupMover {
 public:
     explicit GroupMover(KoLayeredState& state) : m_state(state)
@@ -79,38 +80,73 @@ public:
         m_excluded.assign(n, 0);
         m_inside.assign(n, 0);
         m_balance.assign(n, 0.0);
-        for (CKoNetworkNode* node : state.nodes) {
+        m_position.assign(n, 0);
+        m_layer.resize(n);
+        m_inAt.assign(n + 1, 0);
+        m_outAt.assign(n + 1, 0);
+        m_in.clear();
+        m_out.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const CKoNetworkNode* node = state.nodes[i];
+            m_layer[i] = Layer(node);
             double b = 0;
-            for (CKoNetworkLink* l : node->InLinks())
+            for (const CKoNetworkLink* l : node->InLinks()) {
                 b += Data(l).weight;
-            for (CKoNetworkLink* l : node->OutLinks())
+                m_in.push_back({Id(l->From()), Length(l), Data(l).weight});
+            }
+            for (const CKoNetworkLink* l : node->OutLinks()) {
                 b -= Data(l).weight;
-            m_balance[Id(node)] = b;
+                m_out.push_back({Id(l->To()), Length(l), Data(l).weight});
+            }
+            m_balance[i] = b;
+            m_inAt[i + 1] = m_in.size();
+            m_outAt[i + 1] = m_out.size();
         }
     }
 
-    void PullUp(CKoNetworkNode* node)
+    void PullUp(const CKoNetworkNode* node)
     {
         NewEpoch();
-        for (CKoNetworkLink* l : node->InLinks())
-            if (Layer(l->From()) - Layer(node) > Length(l))
-                Exclude(l->From());
-        Collect(node, true);
-        Shrink(node, true);
+        const std::size_t id = Id(node);
+        for (const Arc& a : In(id))
+            if (m_layer[a.other] - m_layer[id] > a.length)
+                Exclude(a.other);
+        Collect(id, true);
+        Shrink(id, true);
     }
 
-    void PushDown(CKoNetworkNode* node)
+    void PushDown(const CKoNetworkNode* node)
     {
         NewEpoch();
-        Collect(node, false);
-        Shrink(node, false);
+        Collect(Id(node), false);
+        Shrink(Id(node), false);
+    }
+
+    void Finish()
+    {
+        for (std::size_t i = 0; i < m_layer.size(); ++i)
+            Data(m_state.nodes[i]).layer = m_layer[i];
     }
 
 private:
+    struct Arc {
+        std::size_t other;
+        int length;
+        double weight;
+    };
+    struct Arcs {
+        const Arc* first;
+        const Arc* last;
+        const Arc* begin() const { return first; }
+        const Arc* end() const { return last; }
+    };
     static std::size_t Id(const CKoNetworkNode* n) { return static_cast<std::size_t>(Data(n).id); }
-    static bool Tight(const CKoNetworkLink* l) { return Layer(l->From()) - Layer(l->To()) == Length(l); }
-    bool InGroup(const CKoNetworkNode* n) const { return m_mark[Id(n)] == m_epoch; }
-    bool Excluded(const CKoNetworkNode* n) const { return m_excluded[Id(n)] == m_epoch; }
+    Arcs In(std::size_t id) const { return {m_in.data() + m_inAt[id], m_in.data() + m_inAt[id + 1]}; }
+    Arcs Out(std::size_t id) const { return {m_out.data() + m_outAt[id], m_out.data() + m_outAt[id + 1]}; }
+    // A link from `from` to `to` lies as short as its length allows.
+    bool Tight(std::size_t from, std::size_t to, int length) const { return m_layer[from] - m_layer[to] == length; }
+    bool InGroup(std::size_t n) const { return m_mark[n] == m_epoch; }
+    bool Excluded(std::size_t n) const { return m_excluded[n] == m_epoch; }
 
     void NewEpoch()
     {
@@ -118,65 +154,66 @@ private:
         m_members.clear();
     }
 
-    void Exclude(CKoNetworkNode* start)
+    void Exclude(std::size_t start)
     {
         if (Excluded(start))
             return;
-        m_excluded[Id(start)] = m_epoch;
+        m_excluded[start] = m_epoch;
         m_queue.assign(1, start);
-        for (std::size_t q = 0; q < m_queue.size(); ++q)
-            for (CKoNetworkLink* l : m_queue[q]->OutLinks())
-                if (Tight(l) && !Excluded(l->To())) {
-                    m_excluded[Id(l->To())] = m_epoch;
-                    m_queue.push_back(l->To());
-                }
-    }
-
-    // Pull-up: through tight links either way, around excluded nodes. Push-down: tight
-    // out-links only.
-    void Collect(CKoNetworkNode* node, bool pullUp)
-    {
-        m_mark[Id(node)] = m_epoch;
-        m_members.push_back(node);
-        for (std::size_t q = 0; q < m_members.size(); ++q) {
-            CKoNetworkNode* m = m_members[q];
-            for (CKoNetworkLink* l : m->OutLinks())
-                if (Tight(l) && !InGroup(l->To()) && !(pullUp && Excluded(l->To()))) {
-                    m_mark[Id(l->To())] = m_epoch;
-                    m_members.push_back(l->To());
-                }
-            if (!pullUp)
-                continue;
-            for (CKoNetworkLink* l : m->InLinks())
-                if (Tight(l) && !InGroup(l->From()) && !Excluded(l->From())) {
-                    m_mark[Id(l->From())] = m_epoch;
-                    m_members.push_back(l->From());
+        for (std::size_t q = 0; q < m_queue.size(); ++q) {
+            const std::size_t from = m_queue[q];
+            for (const Arc& a : Out(from))
+                if (Tight(from, a.other, a.length) && !Excluded(a.other)) {
+                    m_excluded[a.other] = m_epoch;
+                    m_queue.push_back(a.other);
                 }
         }
     }
 
-    void Shrink(CKoNetworkNode* node, bool pullUp)
+    // Pull-up: through tight links either way, around excluded nodes. Push-down: tight
+    // out-links only.
+    void Collect(std::size_t node, bool pullUp)
+    {
+        m_mark[node] = m_epoch;
+        m_members.push_back(node);
+        for (std::size_t q = 0; q < m_members.size(); ++q) {
+            const std::size_t m = m_members[q];
+            for (const Arc& a : Out(m))
+                if (Tight(m, a.other, a.length) && !InGroup(a.other) && !(pullUp && Excluded(a.other))) {
+                    m_mark[a.other] = m_epoch;
+                    m_members.push_back(a.other);
+                }
+            if (!pullUp)
+                continue;
+            for (const Arc& a : In(m))
+                if (Tight(a.other, m, a.length) && !InGroup(a.other) && !Excluded(a.other)) {
+                    m_mark[a.other] = m_epoch;
+                    m_members.push_back(a.other);
+                }
+        }
+    }
+
+    void Shrink(std::size_t node, bool pullUp)
     {
         // S, kept as members leave: weights of in-links from outside minus out-links to outside.
         double s = 0;
-        m_position.resize(m_state.nodes.size());
         for (std::size_t i = 0; i < m_members.size(); ++i) {
-            CKoNetworkNode* m = m_members[i];
-            m_position[Id(m)] = static_cast<int>(i);
+            const std::size_t m = m_members[i];
+            m_position[m] = static_cast<int>(i);
             int inside = 0;
-            for (CKoNetworkLink* l : m->InLinks()) {
-                if (InGroup(l->From()))
+            for (const Arc& a : In(m)) {
+                if (InGroup(a.other))
                     inside += pullUp ? 0 : 1;
                 else
-                    s += Data(l).weight;
+                    s += a.weight;
             }
-            for (CKoNetworkLink* l : m->OutLinks()) {
-                if (InGroup(l->To()))
+            for (const Arc& a : Out(m)) {
+                if (InGroup(a.other))
                     inside += pullUp ? 1 : 0;
                 else
-                    s -= Data(l).weight;
+                    s -= a.weight;
             }
-            m_inside[Id(m)] = inside;
+            m_inside[m] = inside;
         }
         // Candidates: no out-link inside (pull-up) or no in-link from inside (push-down),
         // ordered by balance (smallest first for pull-up, largest for push-down), then
@@ -184,13 +221,13 @@ private:
         // The keys are distinct (the place breaks ties), so a heap gives the order of a set.
         auto& candidates = m_candidates;
         candidates.clear();
-        const auto insert = [&](CKoNetworkNode* m) {
-            const double b = m_balance[Id(m)];
-            candidates.emplace_back(pullUp ? b : -b, m_position[Id(m)]);
+        const auto insert = [&](std::size_t m) {
+            const double b = m_balance[m];
+            candidates.emplace_back(pullUp ? b : -b, m_position[m]);
             std::push_heap(candidates.begin(), candidates.end(), std::greater<>());
         };
-        for (CKoNetworkNode* m : m_members)
-            if (m_inside[Id(m)] == 0)
+        for (std::size_t m : m_members)
+            if (m_inside[m] == 0)
                 insert(m);
         constexpr double kEpsilon = 1e-9;
         while (!candidates.empty()) {
@@ -199,29 +236,29 @@ private:
                 return;
             }
             std::pop_heap(candidates.begin(), candidates.end(), std::greater<>());
-            CKoNetworkNode* m = m_members[static_cast<std::size_t>(candidates.back().second)];
+            const std::size_t m = m_members[static_cast<std::size_t>(candidates.back().second)];
             candidates.pop_back();
-            m_mark[Id(m)] = 0;  // released
-            for (CKoNetworkLink* l : m->InLinks()) {
-                if (InGroup(l->From())) {
-                    s -= Data(l).weight;
+            m_mark[m] = 0;  // released
+            for (const Arc& a : In(m)) {
+                if (InGroup(a.other)) {
+                    s -= a.weight;
                     if (!pullUp)
                         continue;
-                    if (--m_inside[Id(l->From())] == 0)
-                        insert(l->From());
+                    if (--m_inside[a.other] == 0)
+                        insert(a.other);
                 } else {
-                    s -= Data(l).weight;
+                    s -= a.weight;
                 }
             }
-            for (CKoNetworkLink* l : m->OutLinks()) {
-                if (InGroup(l->To())) {
-                    s += Data(l).weight;
+            for (const Arc& a : Out(m)) {
+                if (InGroup(a.other)) {
+                    s += a.weight;
                     if (pullUp)
                         continue;
-                    if (--m_inside[Id(l->To())] == 0)
-                        insert(l->To());
+                    if (--m_inside[a.other] == 0)
+                        insert(a.other);
                 } else {
-                    s += Data(l).weight;
+                    s += a.weight;
                 }
             }
             if (m == node)
@@ -234,24 +271,24 @@ private:
     void Move(bool up)
     {
         int slack = std::numeric_limits<int>::max();
-        for (CKoNetworkNode* m : m_members) {
+        for (std::size_t m : m_members) {
             if (!InGroup(m))
                 continue;
             if (up) {
-                for (CKoNetworkLink* l : m->InLinks())
-                    if (!InGroup(l->From()))
-                        slack = std::min(slack, Layer(l->From()) - Layer(m) - Length(l));
+                for (const Arc& a : In(m))
+                    if (!InGroup(a.other))
+                        slack = std::min(slack, m_layer[a.other] - m_layer[m] - a.length);
             } else {
-                for (CKoNetworkLink* l : m->OutLinks())
-                    if (!InGroup(l->To()))
-                        slack = std::min(slack, Layer(m) - Layer(l->To()) - Length(l));
+                for (const Arc& a : Out(m))
+                    if (!InGroup(a.other))
+                        slack = std::min(slack, m_layer[m] - m_layer[a.other] - a.length);
             }
         }
         if (slack == std::numeric_limits<int>::max() || slack <= 0)
             return;
-        for (CKoNetworkNode* m : m_members)
+        for (std::size_t m : m_members)
             if (InGroup(m))
-                Data(m).layer += up ? slack : -slack;
+                m_layer[m] += up ? slack : -slack;
     }
 
     KoLayeredState& m_state;
@@ -261,8 +298,11 @@ private:
     std::vector<int> m_inside;
     std::vector<int> m_position;
     std::vector<double> m_balance;
-    std::vector<CKoNetworkNode*> m_members;
-    std::vector<CKoNetworkNode*> m_queue;
+    std::vector<int> m_layer;                   // by node id
+    std::vector<Arc> m_in, m_out;               // by node, in the order of its link lists
+    std::vector<std::size_t> m_inAt, m_outAt;   // by node id: first arc; one past the last
+    std::vector<std::size_t> m_members;
+    std::vector<std::size_t> m_queue;
     std::vector<std::pair<double, int>> m_candidates;  // a heap, smallest first
 };
 
@@ -317,6 +357,7 @@ void AssignLayersOptimal(KoLayeredState& state)
             mover.PushDown(done);
         }
     }
+    mover.Finish();
     FinishLayers(state);
 }
 
