@@ -185,7 +185,6 @@ public:
     void GeometryChanged(const kit::KoRect& previous) override;
     void MoveFinished() override { PlaceLabels(); }
     bool DrawObject(kit::DrawContext& dc) override;
-    kit::KoRect PrintMarkerBox() const;
     void AddSelectionHandles(kit::CKoSelection& selection) override;
     void RemoveSelectionHandles(kit::CKoSelection& selection) override;
     void HideSelectionHandles(kit::CKoSelection& selection) override;
@@ -202,6 +201,8 @@ protected:
 private:
     CTeskText* MakeLabel(bool bottom, bool editable);
     void ApplyFramePen();
+    // The box printed beside the node for its marker; only for a node that has one.
+    kit::KoRect PrintMarkerBox() const;
 
     bool m_placing = false;
     bool m_hidingHandles = false;

@@ -182,9 +182,7 @@ void CKoDocument::DeleteContents()
     // Taken out before deletion, so every view hears hint 5 while the object is whole.
     // Only what was there at the start goes: objects a handler adds meanwhile stay, and an
     // object another removal is taking out is left to that removal.
-    std::vector<KoWatch> start;
-    for (CKoObject* o : m_objects) start.emplace_back(o);
-    for (const KoWatch& w : start) {
+    for (const KoWatch& w : KoWatchAll(m_objects)) {
         CKoObject* o = w.Get();
         if (!o || o->m_list != &m_objects || o->HasFlag(KoRemoving)) continue;
         RemoveObject(o);

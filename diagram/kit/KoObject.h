@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "KoMapping.h"
 #include "KoTypes.h"
@@ -151,6 +152,12 @@ private:
     CKoObject* m_object = nullptr;
     std::shared_ptr<const bool> m_life;
 };
+
+// Watches of every object of a list, taken before a loop that may run event handlers.
+inline std::vector<KoWatch> KoWatchAll(const std::list<CKoObject*>& objects)
+{
+    return std::vector<KoWatch>(objects.begin(), objects.end());
+}
 
 class CKoArea : public CKoObject {
 public:

@@ -143,9 +143,7 @@ void CKoSelection::Unselect(CKoObject* object)
         return;
     }
     // Only what was selected when this began: a handler that selects anew keeps it.
-    std::vector<KoWatch> before;
-    for (CKoObject* o : m_objects) before.emplace_back(o);
-    for (const KoWatch& w : before) {
+    for (const KoWatch& w : KoWatchAll(m_objects)) {
         CKoObject* o = w.Get();
         if (!o || std::find(m_objects.begin(), m_objects.end(), o) == m_objects.end()) continue;
         Drop(o);
@@ -186,7 +184,7 @@ void CKoSelection::HideHandles(CKoObject* object)
         object->HideSelectionHandles(*this);
         return;
     }
-    for (const KoWatch& w : Watched())
+    for (const KoWatch& w : KoWatchAll(m_objects))
         if (CKoObject* o = w.Get(); o && IsSelected(o)) o->HideSelectionHandles(*this);
 }
 
@@ -199,19 +197,12 @@ void CKoSelection::ShowHandles(CKoObject* object)
         object->ShowSelectionHandles(*this);
         return;
     }
-    for (const KoWatch& w : Watched()) {
+    for (const KoWatch& w : KoWatchAll(m_objects)) {
         CKoObject* o = w.Get();
         if (!o || std::find(m_objects.begin(), m_objects.end(), o) == m_objects.end()) continue;
         RemoveHandles(o);
         o->ShowSelectionHandles(*this);
     }
-}
-
-std::vector<KoWatch> CKoSelection::Watched() const
-{
-    std::vector<KoWatch> all;
-    for (CKoObject* o : m_objects) all.emplace_back(o);
-    return all;
 }
 
 CKoHandle* CKoSelection::TakeHandle(const KoRect& r, int cursor)

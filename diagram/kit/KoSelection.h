@@ -78,7 +78,6 @@ private:
     void Drop(CKoObject* object);
     // Still there and not on its way out of the document.
     bool Usable(const KoWatch& watch) const;
-    std::vector<KoWatch> Watched() const;
 
     std::list<CKoObject*> m_objects;
     std::list<CKoHandle*> m_handles;

@@ -91,7 +91,6 @@ struct Dispatcher {
     std::int32_t AddPictureNode(int x, int y, IDispatch* disp, int border, int in, int out, int help, int cx, int cy,
                                 bool natural) const
     {
-        auto* node = new CXNode;
         const KoPoint l = ClientToDoc(x, y);
         IPicture* pic = nullptr;
         void* p = nullptr;
@@ -104,9 +103,9 @@ struct Dispatcher {
             h = size->height();
         } else {
             pic->Release();
-            delete node;
             return 0;
         }
+        auto* node = new CXNode;
         KoPicture* kp = pic ? new ComPicture(pic) : nullptr;
         Doc()->AddObject(node, true);
         const KoWatch watch(node);
@@ -540,15 +539,6 @@ static const std::vector<Entry>& Table()
 
 namespace {
 
-bool FitsType(const Variant& v, VT want);
-
-HRESULT Fits(const Variant& v, VT want)
-{
-    if (want == VT::I2 && v.AsI4() && v.Type() != VT::ByRefI4)
-        return *v.AsI4() >= INT16_MIN && *v.AsI4() <= INT16_MAX ? S_OK : DISP_E_OVERFLOW;
-    return FitsType(v, want) ? S_OK : DISP_E_TYPEMISMATCH;
-}
-
 bool FitsType(const Variant& v, VT want)
 {
     switch (want) {
@@ -561,6 +551,13 @@ bool FitsType(const Variant& v, VT want)
     case VT::ByRefI4: return v.Type() == VT::ByRefI4;
     default: return true;
     }
+}
+
+HRESULT Fits(const Variant& v, VT want)
+{
+    if (want == VT::I2 && v.AsI4() && v.Type() != VT::ByRefI4)
+        return *v.AsI4() >= INT16_MIN && *v.AsI4() <= INT16_MAX ? S_OK : DISP_E_OVERFLOW;
+    return FitsType(v, want) ? S_OK : DISP_E_TYPEMISMATCH;
 }
 
 }  // namespace

@@ -84,8 +84,7 @@ std::string StateFolder(const std::string& executablePath)
     if (prefix.empty())
         return {};
     constexpr std::string_view usr = "/usr/";
-    const bool underUsr = prefix.size() >= usr.size() && prefix.compare(prefix.size() - usr.size(), usr.size(), usr) == 0;
-    const std::string root = underUsr ? prefix.substr(0, prefix.size() - usr.size() + 1) : prefix;
+    const std::string root = prefix.ends_with(usr) ? prefix.substr(0, prefix.size() - usr.size() + 1) : prefix;
     return root + "var/lib/vistel3/";
 }
 

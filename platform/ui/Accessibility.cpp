@@ -81,7 +81,7 @@ QString NameFor(QWidget* control, const QList<QLabel*>& labels)
     }
     // The edit inside a combo box speaks for the combo box.
     if (auto* combo = qobject_cast<QComboBox*>(control->parentWidget()); combo && qobject_cast<QLineEdit*>(control))
-        return combo->accessibleName().isEmpty() ? LabelOf(combo, labels) : combo->accessibleName();
+        return combo->accessibleName();  // combo boxes are named first
     QString name = LabelOf(control, labels);
     if (name.isEmpty()) name = GroupOf(control);
     if (name.isEmpty()) name = Plain(control->toolTip());
