@@ -6,7 +6,6 @@
 // Usage: layout_bench [graphs per size]   (dot from PATH; bench/layout_bench.sh installs it)
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

@@ -40,6 +40,10 @@ void KoLayeredState::Detach()
     gapResults.Clear();
     exchangeCaches = false;
     ClearExchangeCaches();
+    // Nothing keyed by a version is left, so numbering starts again: the table of version
+    // contents is indexed by version and would otherwise grow with every layout run.
+    versionContent = {};
+    nextVersion = 1;
     m_nodeData.clear();
     m_linkData.clear();
 }
