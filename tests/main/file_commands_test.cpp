@@ -1,5 +1,6 @@
 // The File menu: opening and saving with their failures, the save-as rules, the recent-file
 // list across restarts and the files of newer program versions.
+#include "Slurp.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <QTimer>
@@ -23,12 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // A small file system of its own, full or read-only on demand; needs root.
 class ScratchMount {

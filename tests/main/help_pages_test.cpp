@@ -1,6 +1,7 @@
 // The shipped help pages: every help number the program can ask for opens a page and a
 // destination on it in each language, under both help indexes; every link of every page
 // leads somewhere; every finding of the configuration check is explained under its number.
+#include "Slurp.h"
 #include <QAction>
 #include <QApplication>
 #include <QRegularExpression>
@@ -34,12 +35,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 bool HasAnchor(const std::string& html, const std::string& id)
 {

@@ -1,5 +1,6 @@
 // The Help menu: help pages by number through the shipped index, manuals by language, the
 // reader started with one argument, the start assistant's wiring and the plug-in.
+#include "Slurp.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,12 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class HelpTest : public MainWindowFixture {
 protected:

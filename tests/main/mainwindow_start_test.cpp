@@ -1,6 +1,7 @@
 // The main window's life in the test process: first start in a fresh home folder, renewal
 // by a newer program, settings written at close and read back, the save question at close,
 // the COM-port list, the file named on the command line and the posted messages.
+#include "Slurp.h"
 #include <QAction>
 #include <QLabel>
 #include <QApplication>
@@ -45,14 +46,6 @@ namespace fs = std::filesystem;
 using vistel::settings::IniFile;
 
 namespace {
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void Spit(const std::string& path, const std::string& text)
 {
