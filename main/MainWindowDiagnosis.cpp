@@ -68,8 +68,7 @@ void THauptFenster::SetDiagnosisMode(bool on)
     QAction* docked = Item(QStringLiteral("WindowDockedViewItem"));
     const bool libraryFloats = DeviceLibrary && DeviceLibrary->isWindow();
     if (on) {
-        if (!reopeningByCrc_)
-            fileByCrcOpened_ = false;
+        fileByCrcOpened_ = false;
         DiagnoseAnzeige->start();
         Panel1->hide();
         if (libraryFloats)
@@ -185,9 +184,8 @@ void THauptFenster::DiagnoseAnzeigeTimer()
                 if (!match.empty()) {
                     fileByCrcOpened_ = true;
                     if (OpenConfigurationFile(FromPath(match), false)) {
-                        reopeningByCrc_ = true;
                         SetDiagnosisMode(true);
-                        reopeningByCrc_ = false;
+                        fileByCrcOpened_ = true;  // still this start: the restart is ours
                     }
                     return;
                 }

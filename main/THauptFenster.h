@@ -74,8 +74,6 @@ public:
     static constexpr QEvent::Type WM_REFRESH_VIEWS = static_cast<QEvent::Type>(QEvent::User + 1);
     static constexpr QEvent::Type WM_WINDOWS_CHANGED = static_cast<QEvent::Type>(QEvent::User + 2);
 
-    // The display option bits kView... come with the workbench.
-
     explicit THauptFenster(QWidget* owner = nullptr, StartOptions options = {});
     ~THauptFenster() override;
 
@@ -558,7 +556,6 @@ private:
     bool monitorWired_ = false;
     // This diagnosis start has opened a recent file found by the monitor's CRC.
     bool fileByCrcOpened_ = false;
-    bool reopeningByCrc_ = false;  // the diagnosis restarts on the file it opened
     std::unique_ptr<vistel::ui::MessageBox> linkLostDialog_;
     // Posted at construction: the menus exist once the event loop runs.
     bool monitorWiringPosted_ = (QMetaObject::invokeMethod(this, [this] { ConnectMonitorCommands(); },

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>

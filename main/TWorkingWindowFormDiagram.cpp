@@ -3,9 +3,7 @@
 // through the same drop rules as the trees.
 #include "TWorkingWindowForm.h"
 
-#include <QAction>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QWheelEvent>

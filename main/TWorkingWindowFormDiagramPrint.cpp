@@ -2,11 +2,9 @@
 // tree, and the printout of its diagram with a header of configuration and monitor data.
 #include "TWorkingWindowForm.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QPainter>
 #include <QPrinter>
-#include <QTreeWidgetItemIterator>
 
 #include "Com.h"
 #include "ConfigurationPrintHooks.h"
@@ -227,7 +225,8 @@ std::vector<std::pair<QString, QString>> TWorkingWindowForm::PrintHeader() const
     const auto label = [this](const char* key) { return Text(workbench_, key) + QLatin1Char(':'); };
     lines.emplace_back(Text(workbench_, "TEXT_009"), QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     lines.emplace_back(label("BMDLG_GB_TITEL"), vistel::ui::FromCp1252(model.GetTitle()));
-    lines.emplace_back(label("BMDLG_GB_DOWNLOAD_TIME"), DownloadTimeText(GlobalTranslator, model.Image().data() + image::kDownloadTime));
+    lines.emplace_back(label("BMDLG_GB_DOWNLOAD_TIME"), DownloadTimeText([this](const QString& key) { return workbench_.Text(key); },
+                                                                        model.Image().data() + image::kDownloadTime));
     const int base = model.GetMonitorBaseAddress();
     QString addresses = QStringLiteral("-");
     if (base != 0) {

@@ -3,7 +3,6 @@
 // move, assign and replace commands go the same way.
 #include "TWorkingWindowForm.h"
 
-#include <QLabel>
 
 #include <algorithm>
 #include <initializer_list>
