@@ -311,8 +311,7 @@ Folders FindFolders()
         return folders;
     // State belongs in /var, not in /usr, which may be read-only.
     constexpr std::string_view usr = "/usr/";
-    const bool underUsr = prefix.size() >= usr.size() && prefix.compare(prefix.size() - usr.size(), usr.size(), usr) == 0;
-    folders.program = (underUsr ? prefix.substr(0, prefix.size() - usr.size() + 1) : prefix) + "var/lib/vistel3/";
+    folders.program = (prefix.ends_with(usr) ? prefix.substr(0, prefix.size() - usr.size() + 1) : prefix) + "var/lib/vistel3/";
     folders.shipped = prefix + "share/vistel3/";
     if (const char* dir = std::getenv("VISTEL_COMMON_DATA_DIR"); dir != nullptr && *dir != '\0')
         folders.commonData = dir[0] == '/' ? WithSlash(dir) : std::string();
